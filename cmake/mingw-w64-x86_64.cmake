@@ -5,11 +5,12 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 find_program(MINGW_CXX x86_64-w64-mingw32-g++)
 find_program(WINE64 wine64 PATHS /usr/lib/wine)
+find_program(WINESERVER wineserver PATHS /usr/lib/wine)
 set(missing "")
 if(NOT MINGW_CXX)
   list(APPEND missing g++-mingw-w64-x86-64)
 endif()
-if(NOT WINE64)
+if(NOT WINE64 OR NOT WINESERVER)
   list(APPEND missing wine64)
 endif()
 if(missing)
@@ -26,6 +27,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
 # Wine's debug channels stay off so that a run shows only what the program
 # writes; the .NET and HTML runtimes it would offer to download are not needed.
-set(CMAKE_CROSSCOMPILING_EMULATOR
-  env "WINEPREFIX=${CMAKE_BINARY_DIR}/wine" WINEDEBUG=-all
-  "WINEDLLOVERRIDES=mscoree,mshtml=" "${WINE64}")
+set(WINE_PREFIX "${CMAKE_BINARY_DIR}/wine")
+set(WINE_ENV
+  env "WINEPREFIX=${WINE_PREFIX}" WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
+set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_ENV} "${WINE64}")
