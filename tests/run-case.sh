@@ -71,10 +71,10 @@ hallo() {
     echo "$status" >"$status_file"
 }
 
-# script(1) gives the program a terminal of its own; its input is kept quiet so
-# that nothing typed is echoed into the output.
+# script(1) gives the program a terminal of its own. Nothing is ever typed at
+# it, and it never sees an end of input: a read there would wait forever.
 in_terminal() {
-    script --quiet --return --command "$(printf '%q ' "$@")" /dev/null </dev/null
+    script --quiet --return --command "$(printf '%q ' "$@")" /dev/null 0<>"$fifo"
 }
 
 # The pipe is made here with exec: a redirection on a function call would leave
