@@ -63,7 +63,6 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 out=$work/stdout err=$work/stderr status_file=$work/status fifo=$work/fifo
 mkfifo "$fifo"
-: >"$err"
 
 hallo() {
     local status=0
