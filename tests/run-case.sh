@@ -4,36 +4,44 @@
 # which must stay empty.
 #
 #   run-case.sh --list
-#   run-case.sh CASE REPORT native|emulated PROGRAM [ARG...]
+#   run-case.sh CASE REPORT linux|windows PROGRAM [ARG...]
 #
 # REPORT holds the expected report. PROGRAM and its ARGs start the program
-# (Wine or valgrind may come first). "emulated" skips the cases that need the
-# program to run natively on this Unix host.
+# (Wine or valgrind may come first). The platform picks the column of expected
+# exit statuses; a case with none there is skipped.
 set -eu
 
 # Standard output is a file unless the case says otherwise. `hallo` starts the
 # program; `wrap=...` puts a command in front of it.
 #   stdin-silent-pipe:  a pipe that stays open and never sends: a read waits forever.
-#   terminal:           standard input and output a terminal, as at a prompt.
-#   stdout-reader-gone: standard output a pipe whose reader has already gone;
-#                       141 is 128 + SIGPIPE, whose default action ends the program.
+#   terminal:           standard input and output a terminal, as at a prompt. Under
+#                       Wine the terminal is Wine's own console emulation, not a
+#                       Windows one; the cmd case is the Windows caller instead.
+#   stdout-reader-gone: standard output a pipe whose reader has already gone. On
+#                       Linux the write raises SIGPIPE, whose default action ends
+#                       the program: 141 is 128 + SIGPIPE. Windows has no SIGPIPE:
+#                       the write just fails, and a failed write changes nothing.
+#   cmd:                cmd.exe runs the program as a batch line does, then echoes
+#                       a marker with the level the program left, which must start
+#                       right after the report's last byte.
 #
-# name                where   status  stdout    how the program is started
+# name                linux  windows  stdout    how the program is started
 cases=$(cat <<'TABLE'
-no-arguments          any     1       report    hallo
-many-arguments        any     1       report    hallo one two three -x --help '/?' -- 'a b' '*'
-empty-arguments       any     1       report    hallo '' '' ''
-non-utf8-arguments    any     1       report    hallo $'\xff\xfe' $'caf\xe9' $'\xc3'
-stdin-closed          any     1       report    hallo <&-
-stdin-dev-null        any     1       report    hallo </dev/null
-stdin-empty-pipe      any     1       report    : | hallo
-stdin-silent-pipe     any     1       report    hallo 0<>"$fifo"
-empty-environment     any     1       report    wrap='env -i' hallo
-stdout-pipe           any     1       report    hallo | cat
-stdout-closed         any     1       empty     hallo >&-
-stdout-full-device    any     1       empty     hallo >/dev/full
-terminal              native  1       terminal  wrap=in_terminal hallo
-stdout-reader-gone    native  141     empty     wrap=reader_gone hallo
+no-arguments          1      1        report    hallo
+many-arguments        1      1        report    hallo one two three -x --help '/?' -- 'a b' '*'
+empty-arguments       1      1        report    hallo '' '' ''
+non-utf8-arguments    1      1        report    hallo $'\xff\xfe' $'caf\xe9' $'\xc3'
+stdin-closed          1      1        report    hallo <&-
+stdin-dev-null        1      1        report    hallo </dev/null
+stdin-empty-pipe      1      1        report    : | hallo
+stdin-silent-pipe     1      1        report    hallo 0<>"$fifo"
+empty-environment     1      1        report    wrap='env -i' hallo
+stdout-pipe           1      1        report    hallo | cat
+stdout-closed         1      1        empty     hallo >&-
+stdout-full-device    1      1        empty     hallo >/dev/full
+terminal              1      -        terminal  wrap=in_terminal hallo
+stdout-reader-gone    141    1        empty     wrap=reader_gone hallo
+cmd                   -      1        cmd       wrap=in_cmd hallo
 TABLE
 )
 
@@ -52,10 +60,15 @@ if [ -z "$row" ]; then
     echo "no such case: $case_name" >&2
     exit 2
 fi
-read -r _ where expected_status expected_stdout how <<<"$row"
+read -r _ linux_status windows_status expected_stdout how <<<"$row"
 
-if [ "$where" = native ] && [ "$platform" != native ]; then
-    echo "skipped: '$case_name' needs the program to run natively (a Unix terminal or signal)"
+case $platform in
+    linux) expected_status=$linux_status ;;
+    windows) expected_status=$windows_status ;;
+    *) echo "no such platform: $platform" >&2 && exit 2 ;;
+esac
+if [ "$expected_status" = - ]; then
+    echo "skipped: '$case_name' has no $platform counterpart (see the notes on run-case.sh's table)"
     exit 77
 fi
 
@@ -83,6 +96,15 @@ reader_gone() {
     env --default-signal=PIPE "$@" >&4 4>&-
 }
 
+# The last word is the program: cmd.exe starts it by name from its folder, and
+# the level is read with delayed expansion (!...!), as a %...% in the same line
+# would be replaced before the program has run.
+in_cmd() (
+    exe=${*: -1}
+    cd "$(dirname "$exe")"
+    "${@:1:$#-1}" cmd /v:on /c "$(basename "$exe") & echo [errorlevel !ERRORLEVEL!]"
+)
+
 eval "$how" >"$out"
 
 case $expected_stdout in
@@ -90,6 +112,10 @@ case $expected_stdout in
     empty) expected=/dev/null ;;
     # A terminal shows each newline as CR LF.
     terminal) expected=$work/expected && sed -z 's/\n/\r\n/g' "$report" >"$expected" ;;
+    # The marker right after the report, with the level the program left; cmd's
+    # echo ends it with CR LF.
+    cmd) expected=$work/expected &&
+        { cat "$report" && printf '[errorlevel %s]\r\n' "$expected_status"; } >"$expected" ;;
 esac
 
 failed=0
