@@ -4,7 +4,8 @@
 set -eu
 objdump=$1 check=$2 executable=$3
 
-headers=$("$objdump" -p "$executable")
+# In UTC, as objdump shows the PE header's time stamp in local time.
+headers=$(TZ=UTC0 "$objdump" -p "$executable")
 
 # "DLL function" for each function the executable imports.
 imports() {
@@ -33,6 +34,16 @@ case $check in
             "$(printf '%s\n' "$headers" | awk '$1 == "Magic" { print $2, $3 }')"
         expect "subsystem" "(Windows CUI)" \
             "$(printf '%s\n' "$headers" | awk '$1 == "Subsystem" { print $3, $4 }')"
+        ;;
+    pe-timestamp-zero)
+        expect "PE header time stamp" "Thu Jan  1 00:00:00 1970" \
+            "$(printf '%s\n' "$headers" | sed -n 's/^Time\/Date[[:space:]]*//p')"
+        ;;
+    stripped)
+        expect "symbol table" "no symbols" \
+            "$("$objdump" -t "$executable" | sed -n '/^SYMBOL TABLE:/,$p' | sed 1d | grep . | head -3 | paste -sd ' ')"
+        expect "debugging sections" "" \
+            "$("$objdump" -h "$executable" | awk '$2 ~ /^\.z?debug/ { print $2 }' | paste -sd ' ')"
         ;;
     pe-imports-only-kernel32-msvcrt)
         expect "DLLs imported from" "KERNEL32.dll msvcrt.dll" \
