@@ -40,8 +40,10 @@ case $check in
             "$(printf '%s\n' "$headers" | sed -n 's/^Time\/Date[[:space:]]*//p')"
         ;;
     stripped)
-        expect "symbol table" "no symbols" \
-            "$("$objdump" -t "$executable" | sed -n '/^SYMBOL TABLE:/,$p' | sed 1d | grep . | head -3 | paste -sd ' ')"
+        # GNU objdump says "no symbols" where llvm-objdump says nothing.
+        expect "symbols (the first few)" "" \
+            "$("$objdump" -t "$executable" | sed '1,/^SYMBOL TABLE:/d; /^no symbols$/d; /^$/d' |
+                head -3 | paste -sd ' ')"
         expect "debugging sections" "" \
             "$("$objdump" -h "$executable" | awk '$2 ~ /^\.z?debug/ { print $2 }' | paste -sd ' ')"
         ;;
