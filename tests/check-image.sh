@@ -1,8 +1,9 @@
 #!/bin/bash
-# check-image.sh OBJDUMP CHECK EXECUTABLE: one property of the built executable,
-# read from its headers with objdump.
+# check-image.sh OBJDUMP TARGET CHECK EXECUTABLE: one property of the built
+# executable, read from its headers with objdump. TARGET names the row of
+# targets.txt that says what the executable must be.
 set -eu
-objdump=$1 check=$2 executable=$3
+objdump=$1 target=$2 check=$3 executable=$4
 
 # In UTC, as objdump shows the PE header's time stamp in local time.
 headers=$(TZ=UTC0 "$objdump" -p "$executable")
@@ -13,6 +14,25 @@ imports() {
         $1 == "DLL" && $2 == "Name:" { dll = $3; next }
         dll != "" && NF == 3 && $1 ~ /^[0-9a-f]+$/ { print dll, $3 }
         NF == 0 { dll = "" }'
+}
+
+# What targets.txt calls the header: ELF's class, byte order and machine, or
+# the kind of PE optional header (its magic number).
+header_of() {
+    local bytes
+    bytes=$(od -An -tu1 -N20 "$1" | paste -sd ' ' | tr -s ' ')
+    read -r b0 b1 b2 b3 class order _ _ _ _ _ _ _ _ _ _ _ _ m0 m1 <<<"$bytes"
+    if [ "$b0 $b1 $b2 $b3" = "127 69 76 70" ]; then
+        case $order in
+            1) printf 'ELF%s LSB machine %s\n' "$((class * 32))" "$((m0 + 256 * m1))" ;;
+            2) printf 'ELF%s MSB machine %s\n' "$((class * 32))" "$((256 * m0 + m1))" ;;
+        esac
+    else
+        case $(printf '%s\n' "$headers" | awk '$1 == "Magic" { print $2 }') in
+            010b) echo PE32 ;;
+            020b) echo PE32+ ;;
+        esac
+    fi
 }
 
 expect() {
@@ -27,11 +47,18 @@ case $check in
         expect "shared libraries loaded (NEEDED)" "libc.so.6" \
             "$(printf '%s\n' "$headers" | awk '$1 == "NEEDED" { print $2 }' | paste -sd ' ')"
         ;;
-    pe32plus-console)
-        expect "file format" "pei-x86-64" \
+    format)
+        # The file format, a tab, and the header's words, from the target's row.
+        row=$(awk -v target="$target" '$1 == target {
+            header = $3; for (i = 4; i < NF; i++) header = header " " $i
+            print $2 "\t" header }' "$(dirname "$0")/targets.txt")
+        [ -n "$row" ] || { echo "no such target in targets.txt: $target" >&2 && exit 2; }
+        IFS=$'\t' read -r format header <<<"$row"
+        expect "file format" "$format" \
             "$(printf '%s\n' "$headers" | sed -n 's/.*file format //p')"
-        expect "optional header magic" "020b (PE32+)" \
-            "$(printf '%s\n' "$headers" | awk '$1 == "Magic" { print $2, $3 }')"
+        expect "header" "$header" "$(header_of "$executable")"
+        ;;
+    pe-console)
         expect "subsystem" "(Windows CUI)" \
             "$(printf '%s\n' "$headers" | awk '$1 == "Subsystem" { print $3, $4 }')"
         ;;

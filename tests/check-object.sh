@@ -7,7 +7,10 @@ nm=$1 objdump=$2 check=$3 object=$4
 # "name type" for each symbol, names mangled (so without spaces). COFF objects
 # also list each section as a symbol of its own, named after it: those are
 # left out, as the sections are checked by name.
-symbols=$("$nm" --format=posix "$object" | awk '$1 !~ /^\./ { print $1, $2 }')
+# 32-bit x86 COFF puts an underscore before every name, which is left off here.
+underscore=$("$objdump" -f "$object" | grep -q 'file format pe-i386' && echo _ || true)
+symbols=$("$nm" --format=posix "$object" |
+    awk -v underscore="$underscore" '$1 !~ /^\./ { sub("^" underscore, "", $1); print $1, $2 }')
 sections=$("$objdump" -h "$object" | awk '$1 ~ /^[0-9]+$/ { print $2 }')
 
 # Fails, naming what was found, when the list given is not empty.

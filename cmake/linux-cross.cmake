@@ -1,0 +1,36 @@
+# Cross-builds for Linux on another processor with one of Debian's cross
+# compilers, and runs what it builds under qemu-user with the target's own
+# loader and libraries from /usr/TRIPLET: no binfmt set-up and no root. The
+# preset names the target: CROSS_TRIPLET is the compiler's (aarch64-linux-gnu),
+# QEMU_CPU qemu-user's name for the processor (aarch64).
+if(NOT CROSS_TRIPLET OR NOT QEMU_CPU)
+  message(FATAL_ERROR "Set CROSS_TRIPLET and QEMU_CPU, such as aarch64-linux-gnu and aarch64")
+endif()
+# Checks that compile a test project read this file again, and need them too.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CROSS_TRIPLET QEMU_CPU)
+
+set(CMAKE_SYSTEM_NAME Linux)
+string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR "${CROSS_TRIPLET}")
+
+find_program(CROSS_CXX "${CROSS_TRIPLET}-g++")
+find_program(QEMU "qemu-${QEMU_CPU}")
+set(missing "")
+if(NOT CROSS_CXX)
+  list(APPEND missing "g++-${CROSS_TRIPLET}")
+endif()
+if(NOT QEMU)
+  list(APPEND missing qemu-user)
+endif()
+if(missing)
+  list(JOIN missing " " missing)
+  message(FATAL_ERROR "This build for ${CROSS_TRIPLET} needs the Debian packages "
+    "${missing}: apt-get install ${missing}")
+endif()
+
+set(CMAKE_CXX_COMPILER "${CROSS_CXX}")
+set(CMAKE_FIND_ROOT_PATH "/usr/${CROSS_TRIPLET}")
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+set(CMAKE_CROSSCOMPILING_EMULATOR "${QEMU}" -L "/usr/${CROSS_TRIPLET}")

@@ -1,0 +1,56 @@
+# Cross-builds the Windows console program with Debian's MinGW-w64 and runs
+# what it builds under Debian's Wine, in a prefix of the build's own. The
+# preset names the target by its triplet, CROSS_TRIPLET: x86_64-w64-mingw32 or
+# i686-w64-mingw32.
+if(NOT CROSS_TRIPLET)
+  message(FATAL_ERROR "Set CROSS_TRIPLET to the MinGW-w64 target, such as x86_64-w64-mingw32")
+endif()
+# Checks that compile a test project read this file again, and need it too.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CROSS_TRIPLET)
+
+set(CMAKE_SYSTEM_NAME Windows)
+string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR "${CROSS_TRIPLET}")
+
+# 64-bit Windows runs under wine64; 32-bit Windows under wine32's loader, in a
+# 32-bit prefix, so that it needs no 64-bit Wine at all.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL x86_64)
+  set(wine_loader wine64)
+  set(wine_arch win64)
+else()
+  set(wine_loader wine)
+  set(wine_arch win32)
+endif()
+
+string(REPLACE _ - compiler_package "g++-mingw-w64-${CMAKE_SYSTEM_PROCESSOR}")
+find_program(MINGW_CXX "${CROSS_TRIPLET}-g++")
+# Debian keeps the loaders themselves out of PATH: /usr/bin/wine is a wrapper
+# that picks one.
+find_program(WINE_LOADER "${wine_loader}" HINTS /usr/lib/wine)
+find_program(WINESERVER wineserver HINTS /usr/lib/wine)
+set(missing "")
+if(NOT MINGW_CXX)
+  list(APPEND missing "${compiler_package}")
+endif()
+if(NOT WINE_LOADER OR NOT WINESERVER)
+  string(REPLACE win wine wine_package "${wine_arch}")
+  list(APPEND missing "${wine_package}")
+endif()
+if(missing)
+  list(JOIN missing " " missing)
+  message(FATAL_ERROR "This Windows build needs the Debian packages ${missing}: "
+    "apt-get install ${missing} (wine32 after dpkg --add-architecture i386 "
+    "and apt-get update)")
+endif()
+
+set(CMAKE_CXX_COMPILER "${MINGW_CXX}")
+set(CMAKE_FIND_ROOT_PATH "/usr/${CROSS_TRIPLET}")
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+# Wine's debug channels stay off so that a run shows only what the program
+# writes; the .NET and HTML runtimes it would offer to download are not needed.
+set(WINE_PREFIX "${CMAKE_BINARY_DIR}/wine")
+set(WINE_ENV env "WINEPREFIX=${WINE_PREFIX}" "WINEARCH=${wine_arch}" WINEDEBUG=-all
+  "WINEDLLOVERRIDES=mscoree,mshtml=")
+set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_ENV} "${WINE_LOADER}")
