@@ -71,8 +71,9 @@ case $check in
         expect "symbols (the first few)" "" \
             "$("$objdump" -t "$executable" | sed '1,/^SYMBOL TABLE:/d; /^no symbols$/d; /^$/d' |
                 head -3 | paste -sd ' ')"
-        expect "debugging sections" "" \
-            "$("$objdump" -h "$executable" | awk '$2 ~ /^\.z?debug/ { print $2 }' | paste -sd ' ')"
+        # .comment only names the compilers of the objects linked.
+        expect "debugging and comment sections" "" \
+            "$("$objdump" -h "$executable" | awk '$2 ~ /^\.(z?debug|comment$)/ { print $2 }' | paste -sd ' ')"
         ;;
     pe-imports-only-kernel32-msvcrt)
         expect "DLLs imported from" "KERNEL32.dll msvcrt.dll" \

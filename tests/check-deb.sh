@@ -1,0 +1,106 @@
+#!/bin/bash
+# check-deb.sh CHECK PACKED OBJDUMP TARGET VERSION: one property of the Debian
+# package that cpack wrote into the folder PACKED, beside the tar.gz. TARGET
+# names the row of targets.txt with the package's Debian architecture.
+set -eu
+check=$1 packed=$2 objdump=$3 target=$4 version=$5
+here=$(dirname "$0")
+
+architecture=$(awk -v target="$target" '$1 == target { print $NF }' "$here/targets.txt")
+deb=$packed/hallo_${version}_$architecture.deb
+[ -f "$deb" ] || { echo "no package $deb; the folder holds:" && ls "$packed" && exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The program as the package installs it.
+dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/bin/hallo >"$work/hallo"
+
+expect() {
+    if [ "$2" != "$3" ]; then
+        printf '%s:\nexpected: %s\ngot:      %s\n' "$1" "$2" "$3"
+        exit 1
+    fi
+}
+
+case $check in
+    lintian)
+        # At its strictest: any tag not overridden in the package fails.
+        out=$(lintian --pedantic --display-info --display-experimental \
+            --fail-on error,warning,info,pedantic,experimental "$deb" 2>"$work/stderr") || {
+            printf '%s\n' "$out" && cat "$work/stderr" && exit 1; }
+        expect "what lintian says" "" "$out"
+        ;;
+    contents)
+        # Each entry's mode, owner and path; its date is checked by the
+        # comparison of two clones' packages.
+        if ! diff -u "$here/deb-contents.txt" <(dpkg-deb -c "$deb" | awk '{ print $1, $2, $NF }'); then
+            echo "the package's files are not the expected ones"
+            exit 1
+        fi
+        ;;
+    fields)
+        field() { dpkg-deb --field "$deb" "$1"; }
+        expect "Package" hallo "$(field Package)"
+        expect "Version" "$version" "$(field Version)"
+        expect "Architecture" "$architecture" "$(field Architecture)"
+        expect "Section" utils "$(field Section)"
+        expect "Priority" optional "$(field Priority)"
+        expect "Maintainer, a name and an address" yes \
+            "$(field Maintainer | grep -qE '^[^<>]+ <[^<>@ ]+@[^<> ]+>$' && echo yes || echo no)"
+        expect "Description, a synopsis and an extended text" yes \
+            "$([ "$(field Description | wc -l)" -gt 2 ] && echo yes || echo no)"
+        ;;
+    depends)
+        # The newest GLIBC_ symbol version that the program asks for.
+        glibc=$("$objdump" -p "$work/hallo" | grep -oE 'GLIBC_[0-9.]+' | sed 's/^GLIBC_//' |
+            sort -V | tail -1)
+        expect "Depends, after the symbol versions the program needs" \
+            "libc6 (>= $glibc)" "$(dpkg-deb --field "$deb" Depends)"
+        ;;
+    same-program)
+        tar -xOzf "$packed/hallo-$version-$target.tar.gz" --wildcards '*/bin/hallo' >"$work/archived"
+        cmp "$work/archived" "$work/hallo"
+        ;;
+    manual)
+        # gzip -9n: the header has no file name (flag 8), no time, and says
+        # "best compression" (2).
+        dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/man/man1/hallo.1.gz >"$work/hallo.1.gz"
+        expect "gzip header: flags, time, compression" "0 0 0 0 0 2" \
+            "$(od -An -tu1 -j3 -N6 "$work/hallo.1.gz" | tr -s ' ' | sed 's/^ //')"
+        gzip -dc "$work/hallo.1.gz" | cmp - "$here/../hallo.1"
+        ;;
+    installs-and-removes)
+        # In CI, as root, into the machine itself, as a user installs it;
+        # elsewhere into a scratch root with a dpkg database of its own.
+        if [ "${CI-}" = true ] && [ "$(id -u)" = 0 ]; then
+            root=""
+            dpkg=(dpkg)
+        else
+            root=$work/root
+            mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+            : >"$root/var/lib/dpkg/status"
+            dpkg=(dpkg "--root=$root" --log=/dev/null --force-not-root --force-depends)
+        fi
+        files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $NF); print $NF }')
+        "${dpkg[@]}" --install "$deb" >/dev/null
+        expect "hallo on PATH" "$root/usr/bin/hallo" "$(PATH=$root/usr/bin:$PATH command -v hallo)"
+        PATH=$root/usr/bin:$PATH bash "$here/run-case.sh" no-arguments "$here/report.txt" linux hallo
+        expect "man -w hallo" "$root/usr/share/man/man1/hallo.1.gz" \
+            "$(MANPATH=$root/usr/share/man man -w hallo)"
+
+        "${dpkg[@]}" --remove hallo >/dev/null
+        for file in $files; do
+            [ ! -e "$root$file" ] || { echo "dpkg --remove left $root$file" && exit 1; }
+        done
+        [ ! -e "$root/usr/share/doc/hallo" ] || { echo "dpkg --remove left /usr/share/doc/hallo" && exit 1; }
+        "${dpkg[@]}" --purge hallo >/dev/null
+        expect "what dpkg still knows of hallo after --purge" "" \
+            "$(ls "$root/var/lib/dpkg/info" | grep '^hallo[.:]' || true)"
+        expect "its status after --purge" "" \
+            "$("${dpkg[@]}" --status hallo 2>/dev/null | grep '^Status:' || true)"
+        ;;
+    *)
+        echo "no such check: $check" >&2
+        exit 2
+        ;;
+esac
