@@ -12,20 +12,10 @@ list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CROSS_TRIPLET QEMU_CPU)
 set(CMAKE_SYSTEM_NAME Linux)
 string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR "${CROSS_TRIPLET}")
 
-find_program(CROSS_CXX "${CROSS_TRIPLET}-g++")
-find_program(QEMU "qemu-${QEMU_CPU}")
-set(missing "")
-if(NOT CROSS_CXX)
-  list(APPEND missing "g++-${CROSS_TRIPLET}")
-endif()
-if(NOT QEMU)
-  list(APPEND missing qemu-user)
-endif()
-if(missing)
-  list(JOIN missing " " missing)
-  message(FATAL_ERROR "This build for ${CROSS_TRIPLET} needs the Debian packages "
-    "${missing}: apt-get install ${missing}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/require.cmake")
+require_programs("This build for ${CROSS_TRIPLET}" PROGRAMS
+  CROSS_CXX "${CROSS_TRIPLET}-g++" "g++-${CROSS_TRIPLET}"
+  QEMU "qemu-${QEMU_CPU}" qemu-user)
 
 set(CMAKE_CXX_COMPILER "${CROSS_CXX}")
 set(CMAKE_FIND_ROOT_PATH "/usr/${CROSS_TRIPLET}")

@@ -16,31 +16,23 @@ string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR "${CROSS_TRIPLET}")
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL x86_64)
   set(wine_loader wine64)
   set(wine_arch win64)
+  set(wine_package wine64)
+  set(note "")
 else()
   set(wine_loader wine)
   set(wine_arch win32)
+  set(wine_package wine32)
+  set(note " (Debian has wine32 once dpkg --add-architecture i386 and apt-get update have run)")
 endif()
 
 string(REPLACE _ - compiler_package "g++-mingw-w64-${CMAKE_SYSTEM_PROCESSOR}")
-find_program(MINGW_CXX "${CROSS_TRIPLET}-g++")
 # Debian keeps the loaders themselves out of PATH: /usr/bin/wine is a wrapper
 # that picks one.
-find_program(WINE_LOADER "${wine_loader}" HINTS /usr/lib/wine)
-find_program(WINESERVER wineserver HINTS /usr/lib/wine)
-set(missing "")
-if(NOT MINGW_CXX)
-  list(APPEND missing "${compiler_package}")
-endif()
-if(NOT WINE_LOADER OR NOT WINESERVER)
-  string(REPLACE win wine wine_package "${wine_arch}")
-  list(APPEND missing "${wine_package}")
-endif()
-if(missing)
-  list(JOIN missing " " missing)
-  message(FATAL_ERROR "This Windows build needs the Debian packages ${missing}: "
-    "apt-get install ${missing} (wine32 after dpkg --add-architecture i386 "
-    "and apt-get update)")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/require.cmake")
+require_programs("This Windows build" HINTS /usr/lib/wine NOTE "${note}" PROGRAMS
+  MINGW_CXX "${CROSS_TRIPLET}-g++" "${compiler_package}"
+  WINE_LOADER "${wine_loader}" "${wine_package}"
+  WINESERVER wineserver "${wine_package}")
 
 set(CMAKE_CXX_COMPILER "${MINGW_CXX}")
 set(CMAKE_FIND_ROOT_PATH "/usr/${CROSS_TRIPLET}")

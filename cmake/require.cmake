@@ -1,0 +1,32 @@
+# require_programs(WHAT [HINTS DIR...] [NOTE TEXT] PROGRAMS VAR PROGRAM PACKAGE...)
+#
+# Finds each PROGRAM on PATH (or in HINTS) and keeps its path in VAR: the
+# scripts run programs by name, so one off PATH is as good as missing, even
+# where CMake would look further. When any is missing, stops with one message
+# that names every missing program and the Debian package that has it,
+# "Testing needs script, man: apt-get install bsdutils man-db", then NOTE.
+# The toolchain files, the tests and packing all word it so.
+function(require_programs what)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "NOTE" "HINTS;PROGRAMS")
+  list(LENGTH arg_PROGRAMS count)
+  math(EXPR rest "${count} % 3")
+  if(count EQUAL 0 OR NOT rest EQUAL 0)
+    message(FATAL_ERROR "require_programs: PROGRAMS takes VAR PROGRAM PACKAGE triples")
+  endif()
+  set(programs "")
+  set(packages "")
+  while(arg_PROGRAMS)
+    list(POP_FRONT arg_PROGRAMS var program package)
+    find_program(${var} "${program}" HINTS ${arg_HINTS} NO_CMAKE_SYSTEM_PATH)
+    if(NOT ${var})
+      list(APPEND programs "${program}")
+      list(APPEND packages "${package}")
+    endif()
+  endwhile()
+  if(programs)
+    list(REMOVE_DUPLICATES packages)
+    list(JOIN programs ", " programs)
+    list(JOIN packages " " packages)
+    message(FATAL_ERROR "${what} needs ${programs}: apt-get install ${packages}${arg_NOTE}")
+  endif()
+endfunction()
