@@ -1,43 +1,45 @@
 # cpack runs this once it has packed the archive, to make the Debian package
-# from the tree it staged for it, with a SHA-256 file beside it as CPack writes
-# one beside the archive. CPack's own DEB generator takes its members' modes
-# from the packer's umask; dpkg-deb, Debian's own tool, records root as the
-# owner, sorts the members and dates them by SOURCE_DATE_EPOCH (set before this
-# runs), so that the same source gives the same bytes.
-
-foreach(tool IN ITEMS dpkg-deb dpkg-architecture gzip)
-  string(MAKE_C_IDENTIFIER "${tool}" var)
-  find_program(${var} "${tool}")
-  if(NOT ${var})
-    message(FATAL_ERROR "The Debian package needs ${tool}: apt-get install dpkg-dev. "
-      "To pack the archive alone: cpack -G TGZ")
-  endif()
-endforeach()
+# with a SHA-256 file beside it, as CPack writes one beside the archive. It
+# holds what the install rule installs, into /usr: the very files the archive
+# holds. CPack's own DEB generator takes its members' modes from the packer's
+# umask; dpkg-deb, Debian's own tool, records root as the owner, sorts the
+# members and dates them by SOURCE_DATE_EPOCH (set before this runs), so that
+# the same source gives the same bytes. cmake/pack.cmake gives the paths of
+# dpkg's tools as CPACK_HALLO_DPKG_DEB and so on.
 
 set(name "${CPACK_PACKAGE_NAME}")
 set(version "${CPACK_PACKAGE_VERSION}")
 set(source "${CPACK_HALLO_SOURCE_DIR}")
+set(architecture "${CPACK_HALLO_DEB_ARCHITECTURE}")
 set(tree "${CPACK_TOPLEVEL_DIRECTORY}/deb")
 set(doc "${tree}/usr/share/doc/${name}")
 file(REMOVE_RECURSE "${tree}")
 
-execute_process(
-  COMMAND "${dpkg_architecture}" -t "${CPACK_HALLO_GNU_TYPE}" -qDEB_HOST_ARCH
-  OUTPUT_VARIABLE architecture
-  OUTPUT_STRIP_TRAILING_WHITESPACE
-  ERROR_QUIET
-  COMMAND_ERROR_IS_FATAL ANY)
+if(NOT architecture OR architecture STREQUAL -)
+  message(FATAL_ERROR "cmake/targets.txt names no Debian architecture for this target. "
+    "To pack the tar.gz alone, configure with -DHALLO_DEB=OFF")
+endif()
 
-# The program, the very file the archive holds, and the manual page, which
-# Debian keeps compressed without a name or a time in the gzip header.
-file(GLOB_RECURSE program "${CPACK_TEMPORARY_DIRECTORY}/${name}")
-file(GLOB_RECURSE manual "${CPACK_TEMPORARY_DIRECTORY}/${name}.1")
-file(COPY ${program} DESTINATION "${tree}/usr/bin")
-file(MAKE_DIRECTORY "${tree}/usr/share/man/man1" "${doc}" "${tree}/DEBIAN")
+set(config "")
+if(CPACK_BUILD_CONFIG)
+  set(config --config "${CPACK_BUILD_CONFIG}")
+endif()
+set(ENV{DESTDIR} "${tree}")
 execute_process(
-  COMMAND "${gzip}" -9n --stdout "${manual}"
-  OUTPUT_FILE "${tree}/usr/share/man/man1/${name}.1.gz"
+  COMMAND "${CMAKE_COMMAND}" --install "${CPACK_HALLO_BINARY_DIR}" --prefix /usr ${config}
+  OUTPUT_QUIET
   COMMAND_ERROR_IS_FATAL ANY)
+unset(ENV{DESTDIR})
+
+# Debian keeps manual pages compressed, without a name or a time in the gzip
+# header.
+file(GLOB_RECURSE pages "${tree}/usr/share/man/*")
+foreach(page IN LISTS pages)
+  execute_process(
+    COMMAND "${CPACK_HALLO_GZIP}" -9n "${page}"
+    COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+file(MAKE_DIRECTORY "${doc}" "${tree}/DEBIAN")
 
 # The release history; its latest entry must be this version.
 file(STRINGS "${source}/changelog" latest LIMIT_COUNT 1)
@@ -45,7 +47,7 @@ if(NOT latest MATCHES "^${name} \\(${version}\\) ")
   message(FATAL_ERROR "changelog: the latest entry is '${latest}', not ${version}: add one")
 endif()
 execute_process(
-  COMMAND "${gzip}" -9n --stdout "${source}/changelog"
+  COMMAND "${CPACK_HALLO_GZIP}" -9n --stdout "${source}/changelog"
   OUTPUT_FILE "${doc}/changelog.gz"
   COMMAND_ERROR_IS_FATAL ANY)
 
@@ -73,14 +75,15 @@ file(WRITE "${doc}/copyright"
 file(MAKE_DIRECTORY "${tree}/usr/share/lintian/overrides")
 file(COPY_FILE "${source}/cmake/${name}.lintian-overrides" "${tree}/usr/share/lintian/overrides/${name}")
 
-# The lowest C library with every symbol version the program needs. Natively
+# The lowest C library with every symbol version the programs need. Natively
 # dpkg-shlibdeps knows, from the symbols file of the libc6 installed here. A
 # cross target's libc6 is not installed, so there it is the newest GLIBC_
-# version the program asks for, which is what libc6's symbols file maps each
+# version the programs ask for, which is what libc6's symbols file maps each
 # of its symbols to.
+file(GLOB programs "${tree}/usr/bin/*")
 if(CPACK_HALLO_CROSSCOMPILING)
   execute_process(
-    COMMAND "${CPACK_HALLO_OBJDUMP}" -p "${tree}/usr/bin/${name}"
+    COMMAND "${CPACK_HALLO_OBJDUMP}" -p ${programs}
     OUTPUT_VARIABLE headers
     COMMAND_ERROR_IS_FATAL ANY)
   string(REGEX MATCHALL "GLIBC_[0-9.]+" glibc "${headers}")
@@ -89,12 +92,12 @@ if(CPACK_HALLO_CROSSCOMPILING)
   list(GET glibc 0 glibc)
   set(depends "libc6 (>= ${glibc})")
 else()
-  find_program(dpkg_shlibdeps dpkg-shlibdeps REQUIRED)
   # dpkg-shlibdeps reads the package's name from a source tree's control file.
   set(work "${CPACK_TOPLEVEL_DIRECTORY}/shlibdeps")
   file(WRITE "${work}/debian/control" "Source: ${name}\n\nPackage: ${name}\nArchitecture: any\n")
+  list(TRANSFORM programs PREPEND -e)
   execute_process(
-    COMMAND "${dpkg_shlibdeps}" -O "-e${tree}/usr/bin/${name}"
+    COMMAND "${CPACK_HALLO_DPKG_SHLIBDEPS}" -O ${programs}
     WORKING_DIRECTORY "${work}"
     OUTPUT_VARIABLE depends
     OUTPUT_STRIP_TRAILING_WHITESPACE
@@ -102,42 +105,24 @@ else()
   string(REGEX REPLACE "^shlibs:Depends=" "" depends "${depends}")
 endif()
 
-# Modes as Debian has them whatever the umask: 755 for folders and the
-# program, 644 for the rest. md5sums lists each file's digest.
-set(rwxr_xr_x OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-set(rw_r__r__ OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-file(CHMOD "${tree}" PERMISSIONS ${rwxr_xr_x})
-file(GLOB_RECURSE files RELATIVE "${tree}" LIST_DIRECTORIES true "${tree}/*")
-list(SORT files)
+# md5sums lists each file's digest. Installed-Size is counted as
+# dpkg-gencontrol counts it where a Debian build runs it, before md5sums and
+# control are written: each file in whole KiB, and each folder as one, the
+# top one and DEBIAN too.
+file(GLOB_RECURSE entries RELATIVE "${tree}" LIST_DIRECTORIES true "${tree}/*")
+list(SORT entries)
 set(md5sums "")
-set(installed_size 0)
-foreach(path IN LISTS files)
+set(installed_size 1)
+foreach(path IN LISTS entries)
   if(IS_DIRECTORY "${tree}/${path}")
-    set(mode ${rwxr_xr_x})
     math(EXPR installed_size "${installed_size} + 1")
   else()
-    if(path STREQUAL "usr/bin/${name}")
-      set(mode ${rwxr_xr_x})
-    else()
-      set(mode ${rw_r__r__})
-    endif()
-    if(NOT path MATCHES "^DEBIAN/")
-      file(MD5 "${tree}/${path}" md5)
-      string(APPEND md5sums "${md5}  ${path}\n")
-      file(SIZE "${tree}/${path}" size)
-      # dpkg counts each file in whole KiB.
-      math(EXPR installed_size "${installed_size} + (${size} + 1023) / 1024")
-    endif()
+    file(MD5 "${tree}/${path}" md5)
+    string(APPEND md5sums "${md5}  ${path}\n")
+    file(SIZE "${tree}/${path}" size)
+    math(EXPR installed_size "${installed_size} + (${size} + 1023) / 1024")
   endif()
-  file(CHMOD "${tree}/${path}" PERMISSIONS ${mode})
 endforeach()
-
-# dpkg-deb dates members no later than SOURCE_DATE_EPOCH; dated exactly that,
-# none keeps the time it was made.
-list(TRANSFORM files PREPEND "${tree}/")
-execute_process(
-  COMMAND touch --no-dereference "--date=@$ENV{SOURCE_DATE_EPOCH}" "${tree}" ${files}
-  COMMAND_ERROR_IS_FATAL ANY)
 
 file(WRITE "${tree}/DEBIAN/md5sums" "${md5sums}")
 file(WRITE "${tree}/DEBIAN/control"
@@ -157,12 +142,25 @@ file(WRITE "${tree}/DEBIAN/control"
   " Since every byte it writes and its exit status are known in advance, it\n"
   " checks a toolchain, a linker, a loader, an emulator or a CI pipeline:\n"
   " build or install it, run it, compare.\n")
-file(CHMOD "${tree}/DEBIAN/md5sums" "${tree}/DEBIAN/control" PERMISSIONS ${rw_r__r__})
 
-set(deb "${CPACK_PACKAGE_DIRECTORY}/${name}_${version}_${architecture}.deb")
-# One compression thread: xz's output depends on how many it uses.
+# Modes as Debian has them whatever the umask: 755 for folders and programs,
+# 644 for the rest. Every date is SOURCE_DATE_EPOCH: dpkg-deb dates members no
+# later than that, so none keeps the time it was made.
+file(GLOB_RECURSE all RELATIVE "${tree}" LIST_DIRECTORIES true "${tree}/*")
 execute_process(
-  COMMAND "${dpkg_deb}" --root-owner-group -Zxz --threads-max=1 --build "${tree}" "${deb}"
+  COMMAND chmod -R u=rwX,go=rX "${tree}"
+  COMMAND_ERROR_IS_FATAL ANY)
+execute_process(
+  COMMAND touch --no-dereference "--date=@$ENV{SOURCE_DATE_EPOCH}" "${tree}" ${all}
+  WORKING_DIRECTORY "${tree}"
+  COMMAND_ERROR_IS_FATAL ANY)
+
+# gzip, not xz: xz's output depends on how many threads compress it, which
+# only dpkg 1.21.9 and later let a caller fix (--threads-max); deflate has
+# one thread in every dpkg.
+set(deb "${CPACK_PACKAGE_DIRECTORY}/${name}_${version}_${architecture}.deb")
+execute_process(
+  COMMAND "${CPACK_HALLO_DPKG_DEB}" --root-owner-group -Zgzip -z9 --build "${tree}" "${deb}"
   OUTPUT_QUIET
   COMMAND_ERROR_IS_FATAL ANY)
 file(SHA256 "${deb}" sha256)

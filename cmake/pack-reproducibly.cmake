@@ -14,16 +14,15 @@ endforeach()
 # The one date the archive records: the caller's SOURCE_DATE_EPOCH, else the
 # last commit's, else, for a tree that is not a git checkout, 1980-01-01, the
 # earliest that a zip can hold.
-set(source_dir "${CMAKE_CURRENT_LIST_DIR}/..")
+file(REAL_PATH "${CPACK_HALLO_SOURCE_DIR}" source_dir)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(date "$ENV{SOURCE_DATE_EPOCH}")
 elseif(EXISTS "${source_dir}/.git")
-  find_program(GIT git)
-  if(NOT GIT)
-    message(FATAL_ERROR "Packing a git checkout needs git for the date of its last commit")
-  endif()
+  # A checkout that another user owns, as container CI mounts one, is
+  # trusted for this one command, as git would refuse to read it; the
+  # builder runs its build anyway. No git configuration changes.
   execute_process(
-    COMMAND "${GIT}" log -1 --format=%ct
+    COMMAND "${CPACK_HALLO_GIT}" -c "safe.directory=${source_dir}" log -1 --format=%ct
     WORKING_DIRECTORY "${source_dir}"
     OUTPUT_VARIABLE date
     OUTPUT_STRIP_TRAILING_WHITESPACE

@@ -1,14 +1,12 @@
 #!/bin/bash
-# check-deb.sh CHECK PACKED OBJDUMP TARGET VERSION: one property of the Debian
-# package that cpack wrote into the folder PACKED, beside the tar.gz. TARGET
-# names the row of targets.txt with the package's Debian architecture.
+# check-deb.sh CHECK DEB ARCHIVE VERSION ARCHITECTURE OBJDUMP: one property of
+# the Debian package DEB that cpack wrote beside the archive ARCHIVE (the
+# tar.gz), for the Debian architecture ARCHITECTURE.
 set -eu
-check=$1 packed=$2 objdump=$3 target=$4 version=$5
+check=$1 deb=$2 archive=$3 version=$4 architecture=$5 objdump=$6
 here=$(dirname "$0")
 
-architecture=$(awk -v target="$target" '$1 == target { print $NF }' "$here/targets.txt")
-deb=$packed/hallo_${version}_$architecture.deb
-[ -f "$deb" ] || { echo "no package $deb; the folder holds:" && ls "$packed" && exit 1; }
+[ -f "$deb" ] || { echo "no package $deb; its folder holds:" && ls "$(dirname "$deb")" && exit 1; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -49,6 +47,17 @@ case $check in
             "$(field Maintainer | grep -qE '^[^<>]+ <[^<>@ ]+@[^<> ]+>$' && echo yes || echo no)"
         expect "Description, a synopsis and an extended text" yes \
             "$([ "$(field Description | wc -l)" -gt 2 ] && echo yes || echo no)"
+        # dpkg-gencontrol's count of the same files, where a Debian build
+        # runs it: DEBIAN made, but empty.
+        dpkg-deb --raw-extract "$deb" "$work/tree"
+        rm "$work/tree/DEBIAN/"*
+        mkdir "$work/debian"
+        cp "$here/../changelog" "$work/debian/changelog"
+        printf 'Source: hallo\n\nPackage: hallo\nArchitecture: any\nDescription: -\n' >"$work/debian/control"
+        expect "Installed-Size, as dpkg-gencontrol counts it" \
+            "$(cd "$work" && dpkg-gencontrol -phallo "-P$work/tree" -f/dev/null -O 2>/dev/null |
+                sed -n 's/^Installed-Size: //p')" \
+            "$(field Installed-Size)"
         ;;
     depends)
         # The newest GLIBC_ symbol version that the program asks for.
@@ -58,7 +67,7 @@ case $check in
             "libc6 (>= $glibc)" "$(dpkg-deb --field "$deb" Depends)"
         ;;
     same-program)
-        tar -xOzf "$packed/hallo-$version-$target.tar.gz" --wildcards '*/bin/hallo' >"$work/archived"
+        tar -xOzf "$archive" --wildcards '*/bin/hallo' >"$work/archived"
         cmp "$work/archived" "$work/hallo"
         ;;
     manual)
@@ -70,34 +79,33 @@ case $check in
         gzip -dc "$work/hallo.1.gz" | cmp - "$here/../hallo.1"
         ;;
     installs-and-removes)
-        # In CI, as root, into the machine itself, as a user installs it;
-        # elsewhere into a scratch root with a dpkg database of its own.
-        if [ "${CI-}" = true ] && [ "$(id -u)" = 0 ]; then
-            root=""
-            dpkg=(dpkg)
-        else
-            root=$work/root
-            mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
-            : >"$root/var/lib/dpkg/status"
-            dpkg=(dpkg "--root=$root" --log=/dev/null --force-not-root --force-depends)
-        fi
+        # Into a scratch root with a dpkg database of its own, never into the
+        # machine that runs the tests, and as any user. dpkg insists on
+        # finding ldconfig and start-stop-daemon, which a user's PATH may lack.
+        root=$work/root
+        mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+        : >"$root/var/lib/dpkg/status"
+        dpkg() {
+            PATH=$PATH:/usr/sbin:/sbin command dpkg "--root=$root" --log=/dev/null \
+                --force-not-root --force-depends "$@"
+        }
         files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $NF); print $NF }')
-        "${dpkg[@]}" --install "$deb" >/dev/null
+        dpkg --install "$deb" >/dev/null
         expect "hallo on PATH" "$root/usr/bin/hallo" "$(PATH=$root/usr/bin:$PATH command -v hallo)"
         PATH=$root/usr/bin:$PATH bash "$here/run-case.sh" no-arguments "$here/report.txt" linux hallo
         expect "man -w hallo" "$root/usr/share/man/man1/hallo.1.gz" \
             "$(MANPATH=$root/usr/share/man man -w hallo)"
 
-        "${dpkg[@]}" --remove hallo >/dev/null
+        dpkg --remove hallo >/dev/null
         for file in $files; do
             [ ! -e "$root$file" ] || { echo "dpkg --remove left $root$file" && exit 1; }
         done
         [ ! -e "$root/usr/share/doc/hallo" ] || { echo "dpkg --remove left /usr/share/doc/hallo" && exit 1; }
-        "${dpkg[@]}" --purge hallo >/dev/null
+        dpkg --purge hallo >/dev/null
         expect "what dpkg still knows of hallo after --purge" "" \
             "$(ls "$root/var/lib/dpkg/info" | grep '^hallo[.:]' || true)"
         expect "its status after --purge" "" \
-            "$("${dpkg[@]}" --status hallo 2>/dev/null | grep '^Status:' || true)"
+            "$(dpkg --status hallo 2>/dev/null | grep '^Status:' || true)"
         ;;
     *)
         echo "no such check: $check" >&2

@@ -1,9 +1,9 @@
 #!/bin/bash
-# check-image.sh OBJDUMP TARGET CHECK EXECUTABLE: one property of the built
-# executable, read from its headers with objdump. TARGET names the row of
-# targets.txt that says what the executable must be.
+# check-image.sh OBJDUMP CHECK EXECUTABLE [ARG...]: one property of the built
+# executable, read from its headers with objdump.
 set -eu
-objdump=$1 target=$2 check=$3 executable=$4
+objdump=$1 check=$2 executable=$3
+shift 3
 
 # In UTC, as objdump shows the PE header's time stamp in local time.
 headers=$(TZ=UTC0 "$objdump" -p "$executable")
@@ -16,7 +16,7 @@ imports() {
         NF == 0 { dll = "" }'
 }
 
-# What targets.txt calls the header: ELF's class, byte order and machine, or
+# What cmake/targets.txt calls the header: ELF's class, byte order and machine, or
 # the kind of PE optional header (its magic number).
 header_of() {
     local bytes
@@ -48,15 +48,17 @@ case $check in
             "$(printf '%s\n' "$headers" | awk '$1 == "NEEDED" { print $2 }' | paste -sd ' ')"
         ;;
     format)
-        # The file format, a tab, and the header's words, from the target's row.
-        row=$(awk -v target="$target" '$1 == target {
-            header = $3; for (i = 4; i < NF; i++) header = header " " $i
-            print $2 "\t" header }' "$(dirname "$0")/targets.txt")
-        [ -n "$row" ] || { echo "no such target in targets.txt: $target" >&2 && exit 2; }
-        IFS=$'\t' read -r format header <<<"$row"
-        expect "file format" "$format" \
-            "$(printf '%s\n' "$headers" | sed -n 's/.*file format //p')"
-        expect "header" "$header" "$(header_of "$executable")"
+        # FORMAT HEADER: objdump's name for it and its header's words, as the
+        # target's row in cmake/targets.txt has them.
+        expect "file format" "$1" "$(printf '%s\n' "$headers" | sed -n 's/.*file format //p')"
+        expect "header" "$2" "$(header_of "$executable")"
+        ;;
+    elf-stdio-unfortified)
+        # The report is written by puts and printf themselves, not by the
+        # __printf_chk that glibc swaps in under _FORTIFY_SOURCE.
+        expect "the C library's output functions it calls" "printf puts" \
+            "$("$objdump" -T "$executable" | awk '$NF ~ /^_*(f?puts|[a-z]*printf)(_chk)?$/ { print $NF }' |
+                sort | paste -sd ' ')"
         ;;
     pe-console)
         expect "subsystem" "(Windows CUI)" \

@@ -1,0 +1,43 @@
+#!/bin/bash
+# check-archive.sh CHECK ARCHIVE CMAKE ARG...: one property of a release
+# archive, a tar.gz or a zip, that cpack wrote. CMAKE reads both kinds
+# (cmake -E tar). Every entry sits in one folder named like the archive.
+#
+#   contents LISTING    each entry's mode, owner and path, in the archive's
+#                       order, as LISTING has them, where the folder is
+#                       written hallo-VERSION-TARGET/
+#   runs PROGRAM RUN... PROGRAM, unpacked, passes the command RUN (a
+#                       run-case.sh line) with its path added last
+set -eu
+check=$1 archive=$2 cmake=$3
+shift 3
+
+name=$(basename "$archive")
+top=${name%.tar.gz}
+top=${top%.zip}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+case $check in
+    contents)
+        listing=$1
+        # cmake -E tar's long listing: mode, links, owner, group, size, three
+        # words of date, path.
+        if ! diff -u <(sed "s|hallo-VERSION-TARGET/|$top/|" "$listing") \
+            <("$cmake" -E tar tvf "$archive" | awk '{ print $1, $3 "/" $4, $NF }'); then
+            echo "the archive's entries are not the expected ones"
+            exit 1
+        fi
+        ;;
+    runs)
+        program=$1
+        shift
+        (cd "$work" && "$cmake" -E tar xf "$archive")
+        "$@" "$work/$top/$program"
+        ;;
+    *)
+        echo "no such check: $check" >&2
+        exit 2
+        ;;
+esac
