@@ -146,12 +146,12 @@ file(WRITE "${tree}/DEBIAN/control"
 # Modes as Debian has them whatever the umask: 755 for folders and programs,
 # 644 for the rest. Every date is SOURCE_DATE_EPOCH: dpkg-deb dates members no
 # later than that, so none keeps the time it was made.
-file(GLOB_RECURSE all RELATIVE "${tree}" LIST_DIRECTORIES true "${tree}/*")
+list(APPEND entries DEBIAN/md5sums DEBIAN/control)
 execute_process(
   COMMAND chmod -R u=rwX,go=rX "${tree}"
   COMMAND_ERROR_IS_FATAL ANY)
 execute_process(
-  COMMAND touch --no-dereference "--date=@$ENV{SOURCE_DATE_EPOCH}" "${tree}" ${all}
+  COMMAND touch --no-dereference "--date=@$ENV{SOURCE_DATE_EPOCH}" "${tree}" ${entries}
   WORKING_DIRECTORY "${tree}"
   COMMAND_ERROR_IS_FATAL ANY)
 
