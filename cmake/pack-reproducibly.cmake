@@ -12,9 +12,11 @@ foreach(path IN LISTS staged)
 endforeach()
 
 # The one date the archive records: the caller's SOURCE_DATE_EPOCH, else the
-# last commit's, else, for a tree that is not a git checkout, 1980-01-01, the
-# earliest that a zip can hold.
+# last commit's, from git in a checkout or, in the source tarball, from the
+# file that git archive wrote it into. A tree that is neither is dated
+# 1980-01-01, the earliest that a zip can hold.
 file(REAL_PATH "${CPACK_HALLO_SOURCE_DIR}" source_dir)
+file(STRINGS "${source_dir}/cmake/source-date-epoch" archived LIMIT_COUNT 1)
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
   set(date "$ENV{SOURCE_DATE_EPOCH}")
 elseif(EXISTS "${source_dir}/.git")
@@ -27,6 +29,8 @@ elseif(EXISTS "${source_dir}/.git")
     OUTPUT_VARIABLE date
     OUTPUT_STRIP_TRAILING_WHITESPACE
     COMMAND_ERROR_IS_FATAL ANY)
+elseif(archived MATCHES "^[0-9]+$")
+  set(date "${archived}")
 else()
   set(date 315532800)
 endif()
