@@ -13,39 +13,17 @@ set(source "${CPACK_HALLO_SOURCE_DIR}")
 set(architecture "${CPACK_HALLO_DEB_ARCHITECTURE}")
 set(tree "${CPACK_TOPLEVEL_DIRECTORY}/deb")
 set(doc "${tree}/usr/share/doc/${name}")
-file(REMOVE_RECURSE "${tree}")
 
 if(NOT architecture OR architecture STREQUAL -)
   message(FATAL_ERROR "cmake/targets.txt names no Debian architecture for this target. "
     "To pack the tar.gz alone, configure with -DHALLO_DEB=OFF")
 endif()
 
-set(config "")
-if(CPACK_BUILD_CONFIG)
-  set(config --config "${CPACK_BUILD_CONFIG}")
-endif()
-set(ENV{DESTDIR} "${tree}")
-execute_process(
-  COMMAND "${CMAKE_COMMAND}" --install "${CPACK_HALLO_BINARY_DIR}" --prefix /usr ${config}
-  OUTPUT_QUIET
-  COMMAND_ERROR_IS_FATAL ANY)
-unset(ENV{DESTDIR})
-
-# Debian keeps manual pages compressed, without a name or a time in the gzip
-# header.
-file(GLOB_RECURSE pages "${tree}/usr/share/man/*")
-foreach(page IN LISTS pages)
-  execute_process(
-    COMMAND "${CPACK_HALLO_GZIP}" -9n "${page}"
-    COMMAND_ERROR_IS_FATAL ANY)
-endforeach()
+include("${CMAKE_CURRENT_LIST_DIR}/stage.cmake")
+stage_usr("${tree}")
 file(MAKE_DIRECTORY "${doc}" "${tree}/DEBIAN")
 
-# The release history; its latest entry must be this version.
-file(STRINGS "${source}/changelog" latest LIMIT_COUNT 1)
-if(NOT latest MATCHES "^${name} \\(${version}\\) ")
-  message(FATAL_ERROR "changelog: the latest entry is '${latest}', not ${version}: add one")
-endif()
+# The release history, gzipped as Debian keeps it.
 execute_process(
   COMMAND "${CPACK_HALLO_GZIP}" -9n --stdout "${source}/changelog"
   OUTPUT_FILE "${doc}/changelog.gz"
@@ -124,6 +102,11 @@ foreach(path IN LISTS entries)
   endif()
 endforeach()
 
+# The extended description: each line starts with a space, and an empty one
+# is a lone dot.
+string(REPLACE "\n\n" "\n.\n" description "${CPACK_PACKAGE_DESCRIPTION}")
+string(REPLACE "\n" "\n " description " ${description}")
+
 file(WRITE "${tree}/DEBIAN/md5sums" "${md5sums}")
 file(WRITE "${tree}/DEBIAN/control"
   "Package: ${name}\n"
@@ -134,14 +117,8 @@ file(WRITE "${tree}/DEBIAN/control"
   "Depends: ${depends}\n"
   "Section: utils\n"
   "Priority: optional\n"
-  "Description: probe that writes a fixed report and exits with status 1\n"
-  " hallo writes the same 16 bytes on every run, \"Hallo!\", a newline and\n"
-  " \"Result=-1\" with no newline after it, and exits with status 1. It reads\n"
-  " no argument, no environment variable, no input and no file.\n"
-  " .\n"
-  " Since every byte it writes and its exit status are known in advance, it\n"
-  " checks a toolchain, a linker, a loader, an emulator or a CI pipeline:\n"
-  " build or install it, run it, compare.\n")
+  "Description: ${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n"
+  "${description}\n")
 
 # Modes as Debian has them whatever the umask: 755 for folders and programs,
 # 644 for the rest. Every date is SOURCE_DATE_EPOCH: dpkg-deb dates members no

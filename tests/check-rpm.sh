@@ -1,0 +1,158 @@
+#!/bin/bash
+# check-rpm.sh CHECK RPM ARG...: one property of the RPM package RPM that
+# cpack wrote beside the archive.
+#
+#   lint CONFIG            rpmlint, told what tests/rpmlint.toml tells it,
+#                          has nothing to say
+#   contents LISTING       each entry's mode, owner and path, as LISTING
+#   fields VERSION ARCH    the header's fields
+#   requires OBJDUMP       Requires is what the program asks of the loader
+#   same-program ARCHIVE   /usr/bin/hallo is the tar.gz's bin/hallo
+#   installs-and-removes REPORT [LAUNCH...]
+#                          installs into a scratch root with an rpm database
+#                          of its own, writes REPORT (run by LAUNCH, qemu for
+#                          another machine), verifies, and leaves nothing
+#                          when erased
+#   signature UNSIGNED KEY RPM's signature verifies with the public key KEY,
+#                          and signing changed nothing but the signature
+#                          header of UNSIGNED, the package as packed
+set -eu
+check=$1 rpm=$2
+shift 2
+here=$(dirname "$0")
+
+[ -f "$rpm" ] || { echo "no package $rpm; its folder holds:" && ls "$(dirname "$rpm")" && exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+expect() {
+    if [ "$2" != "$3" ]; then
+        printf '%s:\nexpected: %s\ngot:      %s\n' "$1" "$2" "$3"
+        exit 1
+    fi
+}
+query() {
+    rpm -qp --qf "$1" "$rpm"
+}
+# The program as the package installs it.
+program() {
+    rpm2archive - <"$rpm" | tar -xOzf - ./usr/bin/hallo
+}
+
+case $check in
+    lint)
+        # Only the committed configuration, none of the user's; an unsigned
+        # package, as the tests pack it, is fairly unsigned.
+        mkdir "$work/config" "$work/home"
+        cp "$1" "$work/config/"
+        if [ "$(query '%{RSAHEADER}')" = "(none)" ]; then
+            printf 'Filters = ["no-signature"]\n' >"$work/config/unsigned.toml"
+        fi
+        out=$(HOME=$work/home XDG_CONFIG_HOME=$work/home rpmlint -c "$work/config" "$rpm" 2>&1) ||
+            { printf '%s\n' "$out" && exit 1; }
+        if printf '%s\n' "$out" | grep -E ': [EWI]: '; then
+            echo "rpmlint has something to say"
+            exit 1
+        fi
+        ;;
+    contents)
+        if ! diff -u "$1" <(query '[%{FILEMODES:perms} %{FILEUSERNAME}/%{FILEGROUPNAME} %{FILENAMES}\n]'); then
+            echo "the package's files are not the expected ones"
+            exit 1
+        fi
+        ;;
+    fields)
+        version=$1 arch=$2
+        expect "Name" hallo "$(query '%{NAME}')"
+        expect "Version" "$version" "$(query '%{VERSION}')"
+        expect "Release" 1 "$(query '%{RELEASE}')"
+        expect "Arch" "$arch" "$(query '%{ARCH}')"
+        expect "Os" linux "$(query '%{OS}')"
+        expect "License" MIT "$(query '%{LICENSE}')"
+        expect "Packager, a name and an address" yes \
+            "$(query '%{PACKAGER}' | grep -qE '^[^<>]+ <[^<>@ ]+@[^<> ]+>$' && echo yes || echo no)"
+        expect "Summary, a capital and no full stop" yes \
+            "$(query '%{SUMMARY}' | grep -qE '^[A-Z].*[^.]$' && echo yes || echo no)"
+        expect "Description, more than the summary" yes \
+            "$([ "$(query '%{DESCRIPTION}' | wc -l)" -gt 2 ] && echo yes || echo no)"
+        expect "the latest change, of this version" "$version-1" \
+            "$(query '%{CHANGELOGNAME}' | sed 's/.* - //')"
+        # One date for the build and every file in it.
+        expect "build time and file times" 1 \
+            "$(query '%{BUILDTIME}\n[%{FILEMTIMES}\n]' | sort -u | wc -l)"
+        ;;
+    requires)
+        objdump=$1
+        program >"$work/hallo"
+        # What rpm's ELF dependency generator makes of the program, read
+        # here from objdump: each library it needs, LIB, and each symbol
+        # version it asks of one, LIB(VERSION); for a 64-bit program LIB()
+        # and LIB(VERSION), each followed by (64bit).
+        headers=$("$objdump" -p "$work/hallo")
+        mark=""
+        [ "$(od -An -tu1 -j4 -N1 "$work/hallo" | tr -d ' ')" = 2 ] && mark="(64bit)"
+        expected=$(printf '%s\n' "$headers" | awk -v mark="$mark" '
+            $1 == "NEEDED" { print $2 (mark == "" ? "" : "()" mark) }
+            $1 == "required" && $2 == "from" { lib = $3; sub(/:$/, "", lib); next }
+            lib != "" && NF == 4 && $1 ~ /^0x/ { print lib "(" $4 ")" mark; next }
+            { lib = "" }' | sort -u)
+        requires=$(query '[%{REQUIRENAME}\n]' | grep -vE '^(rpmlib|rtld)\(' | sort -u)
+        expect "Requires, after what the program needs" "$expected" "$requires"
+        if printf '%s\n' "$requires" | grep -E 'libstdc\+\+|libgcc'; then
+            echo "the package requires the C++ runtime"
+            exit 1
+        fi
+        ;;
+    same-program)
+        program >"$work/hallo"
+        tar -xOzf "$1" --wildcards '*/bin/hallo' >"$work/archived"
+        cmp "$work/archived" "$work/hallo"
+        ;;
+    installs-and-removes)
+        report=$1
+        shift
+        # A scratch root with an rpm database of its own, never the
+        # machine's, and as any user: rpm changes root and owner, which a
+        # user namespace lets a user do, as root of it. The C library is in
+        # no rpm database here (--nodeps), and a package for another machine
+        # installs only when told to (--ignorearch).
+        root=$work/root
+        rpm_in_root() {
+            unshare --map-root-user rpm --root "$root" --dbpath /var/lib/rpm "$@" 2> >(
+                grep -vE '^rpm: (RPM should not be used directly|However assuming you know)' >&2)
+        }
+        rpm_in_root --initdb
+        options=(--nodeps)
+        [ $# -gt 0 ] && options+=(--ignorearch)
+        rpm_in_root --install "${options[@]}" "$rpm"
+        expect "what the database holds" "hallo-$(query '%{VERSION}-%{RELEASE}.%{ARCH}')" \
+            "$(rpm_in_root --query --all)"
+        bash "$here/run-case.sh" no-arguments "$report" linux "$@" "$root/usr/bin/hallo"
+        expect "what rpm -V finds changed" "" "$(rpm_in_root --verify --nodeps hallo || true)"
+
+        files=$(query '[%{FILENAMES}\n]')
+        rpm_in_root --erase --nodeps hallo
+        for file in $files; do
+            [ ! -e "$root$file" ] || { echo "rpm --erase left $root$file" && exit 1; }
+        done
+        expect "what the database holds after --erase" "" "$(rpm_in_root --query --all)"
+        ;;
+    signature)
+        unsigned=$1 key=$2
+        # rpmkeys -K says "signatures" only when it checked one.
+        rpmkeys --dbpath "$work/db" --import "$key"
+        expect "rpmkeys -K" "$rpm: digests signatures OK" \
+            "$(rpmkeys --dbpath "$work/db" --checksig "$rpm" 2>&1)"
+        expect "the unsigned package's signature" "(none)" \
+            "$(rpm -qp --qf '%{RSAHEADER}' "$unsigned")"
+        # The header and the payload are the unsigned package's: the same
+        # digests of each.
+        digests='%{SHA256HEADER} %{PAYLOADDIGEST}'
+        expect "header and payload digests" "$(rpm -qp --qf "$digests" "$unsigned")" "$(query "$digests")"
+        ;;
+    *)
+        echo "no such check: $check" >&2
+        exit 2
+        ;;
+esac
