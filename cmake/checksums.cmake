@@ -34,7 +34,7 @@ message(STATUS "Wrote ${DIRECTORY}/SHA256SUMS")
 set(signature "${DIRECTORY}/SHA256SUMS.asc")
 file(REMOVE "${signature}")
 if(signing_key)
-  require_programs("Signing SHA256SUMS" PROGRAMS GPG gpg gpg)
+  require_programs("Signing SHA256SUMS" PROGRAMS GPG gpg gnupg GPG_AGENT gpg-agent gnupg)
   execute_process(
     COMMAND "${GPG}" --batch --yes --local-user "${signing_key}" --armor --detach-sign
       --output "${signature}" "${DIRECTORY}/SHA256SUMS"

@@ -33,7 +33,8 @@ if(RPM_PROGRAMS)
 endif()
 include("${CMAKE_CURRENT_LIST_DIR}/signing.cmake")
 if(RPM AND signing_key)
-  require_programs("Signing the RPM package" PROGRAMS RPMSIGN rpmsign rpm GPG gpg gpg)
+  require_programs("Signing the RPM package"
+    PROGRAMS RPMSIGN rpmsign rpm GPG gpg gnupg GPG_AGENT gpg-agent gnupg)
 endif()
 
 set(found ${PROGRAMS} ${DEB_PROGRAMS} ${RPM_PROGRAMS})
