@@ -115,17 +115,17 @@ case $check in
         # A scratch root with an rpm database of its own, never the
         # machine's, and as any user: rpm changes root and owner, which a
         # user namespace lets a user do, as root of it. The C library is in
-        # no rpm database here (--nodeps), and a package for another machine
-        # installs only when told to (--ignorearch).
+        # no rpm database here (--nodeps). rpm takes a package only for the
+        # machine it thinks it is on, which another machine's is not, and
+        # nor is x86_64 under a 32-bit personality (linux32), though both
+        # run here, as the run below shows (--ignorearch).
         root=$work/root
         rpm_in_root() {
             unshare --map-root-user rpm --root "$root" --dbpath /var/lib/rpm "$@" 2> >(
                 grep -vE '^rpm: (RPM should not be used directly|However assuming you know)' >&2)
         }
         rpm_in_root --initdb
-        options=(--nodeps)
-        [ $# -gt 0 ] && options+=(--ignorearch)
-        rpm_in_root --install "${options[@]}" "$rpm"
+        rpm_in_root --install --nodeps --ignorearch "$rpm"
         expect "what the database holds" "hallo-$(query '%{VERSION}-%{RELEASE}.%{ARCH}')" \
             "$(rpm_in_root --query --all)"
         bash "$here/run-case.sh" no-arguments "$report" linux "$@" "$root/usr/bin/hallo"
