@@ -24,3 +24,5 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR "${QEMU}" -L "/usr/${CROSS_TRIPLET}")
+# A static program needs neither loader nor library: qemu alone runs it.
+set(STATIC_EMULATOR "${QEMU}")

@@ -1,12 +1,17 @@
 #!/bin/bash
 # check-image.sh OBJDUMP CHECK EXECUTABLE [ARG...]: one property of the built
-# executable, read from its headers with objdump.
+# executable, read from its headers with objdump, which must know the
+# target's format; header and elf-static read any machine's ELF without it
+# (OBJDUMP may be -).
 set -eu
 objdump=$1 check=$2 executable=$3
 shift 3
 
 # In UTC, as objdump shows the PE header's time stamp in local time.
-headers=$(TZ=UTC0 "$objdump" -p "$executable")
+headers=""
+if [ "$objdump" != - ]; then
+    headers=$(TZ=UTC0 "$objdump" -p "$executable")
+fi
 
 # "DLL function" for each function the executable imports.
 imports() {
@@ -46,6 +51,17 @@ case $check in
     elf-loads-only-libc)
         expect "shared libraries loaded (NEEDED)" "libc.so.6" \
             "$(printf '%s\n' "$headers" | awk '$1 == "NEEDED" { print $2 }' | paste -sd ' ')"
+        ;;
+    elf-static)
+        # Nothing for a loader to do: no interpreter named, and no dynamic
+        # section, where any library would be named.
+        expect "program headers of a dynamic program (INTERP, DYNAMIC)" "" \
+            "$(readelf --program-headers --wide "$executable" |
+                awk '$1 == "INTERP" || $1 == "DYNAMIC" { print $1 }' | paste -sd ' ')"
+        ;;
+    header)
+        # HEADER: the header's words, as the target's row has them.
+        expect "header" "$1" "$(header_of "$executable")"
         ;;
     format)
         # FORMAT HEADER: objdump's name for it and its header's words, as the
