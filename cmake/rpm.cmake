@@ -73,6 +73,7 @@ string(TOUPPER "${first}" first)
 set(summary "${first}${rest}")
 set(description "${CPACK_PACKAGE_DESCRIPTION}")
 set(packager "${CPACK_PACKAGE_CONTACT}")
+set(license "${CPACK_HALLO_LICENSE}")
 configure_file("${source}/cmake/hallo.spec.in" "${work}/${name}.spec" @ONLY)
 
 # Every macro that would make the bytes depend on the builder is fixed here,
