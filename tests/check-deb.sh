@@ -13,12 +13,7 @@ trap 'rm -rf "$work"' EXIT
 # The program as the package installs it.
 dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/bin/hallo >"$work/hallo"
 
-expect() {
-    if [ "$2" != "$3" ]; then
-        printf '%s:\nexpected: %s\ngot:      %s\n' "$1" "$2" "$3"
-        exit 1
-    fi
-}
+. "$(dirname "$0")/expect.sh"
 
 case $check in
     lintian)

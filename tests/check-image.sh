@@ -40,12 +40,7 @@ header_of() {
     fi
 }
 
-expect() {
-    if [ "$2" != "$3" ]; then
-        printf '%s:\nexpected: %s\ngot:      %s\n' "$1" "$2" "$3"
-        exit 1
-    fi
-}
+. "$(dirname "$0")/expect.sh"
 
 case $check in
     elf-loads-only-libc)

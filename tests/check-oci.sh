@@ -20,12 +20,7 @@ trap 'rm -rf "$work"' EXIT
 tar -xf "$archive" -C "$work"
 layout=$work
 
-expect() {
-    if [ "$2" != "$3" ]; then
-        printf '%s:\nexpected: %s\ngot:      %s\n' "$1" "$2" "$3"
-        exit 1
-    fi
-}
+. "$(dirname "$0")/expect.sh"
 blob() {
     printf '%s/blobs/%s' "$layout" "${1/://}"
 }

@@ -26,12 +26,7 @@ here=$(dirname "$0")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-expect() {
-    if [ "$2" != "$3" ]; then
-        printf '%s:\nexpected: %s\ngot:      %s\n' "$1" "$2" "$3"
-        exit 1
-    fi
-}
+. "$(dirname "$0")/expect.sh"
 query() {
     rpm -qp --qf "$1" "$rpm"
 }
