@@ -16,7 +16,7 @@ set(doc "${tree}/usr/share/doc/${name}")
 
 if(NOT architecture OR architecture STREQUAL -)
   message(FATAL_ERROR "cmake/targets.txt names no Debian architecture for this target. "
-    "To pack the tar.gz alone, configure with -DHALLO_DEB=OFF")
+    "To pack without it, configure with -DHALLO_DEB=OFF")
 endif()
 
 include("${CMAKE_CURRENT_LIST_DIR}/stage.cmake")

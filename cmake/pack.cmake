@@ -23,7 +23,7 @@ string(REPLACE , ";" RPM_PROGRAMS "${RPM_PROGRAMS}")
 require_programs("Packing" PROGRAMS ${PROGRAMS})
 if(DEB_PROGRAMS)
   require_programs("The Debian package"
-    NOTE ". To pack the tar.gz alone, configure with -DHALLO_DEB=OFF"
+    NOTE ". To pack without it, configure with -DHALLO_DEB=OFF"
     PROGRAMS ${DEB_PROGRAMS})
 endif()
 if(RPM_PROGRAMS)
