@@ -2,7 +2,7 @@
 # with a SHA-256 file beside it. It holds what the install rule installs,
 # into /usr, as the Debian package does (the very program of the archive),
 # with README.md and changelog as its documentation and LICENSE as its
-# license. cmake/hallo.spec.in is the spec; rpmbuild packs what is staged,
+# license. cmake/hallo-rpm.in is rpmbuild's recipe; it packs what is staged,
 # and its own dependency generator finds the program's Requires.
 # cmake/pack.cmake gives rpmbuild's path as CPACK_HALLO_RPMBUILD.
 include("${CMAKE_CURRENT_LIST_DIR}/stage.cmake")
@@ -74,7 +74,7 @@ set(summary "${first}${rest}")
 set(description "${CPACK_PACKAGE_DESCRIPTION}")
 set(packager "${CPACK_PACKAGE_CONTACT}")
 set(license "${CPACK_HALLO_LICENSE}")
-configure_file("${source}/cmake/hallo.spec.in" "${work}/${name}.spec" @ONLY)
+configure_file("${source}/cmake/hallo-rpm.in" "${work}/${name}.rpm-recipe" @ONLY)
 
 # Every macro that would make the bytes depend on the builder is fixed here,
 # and HOME is a folder of the build's, so that no ~/.rpmmacros takes part:
@@ -102,7 +102,7 @@ execute_process(
     --define "debug_package %{nil}"
     --define "__os_install_post %{nil}"
     --define "_docdir_fmt %%{NAME}"
-    "${work}/${name}.spec"
+    "${work}/${name}.rpm-recipe"
   OUTPUT_QUIET
   COMMAND_ERROR_IS_FATAL ANY)
 
