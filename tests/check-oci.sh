@@ -5,9 +5,10 @@
 #   index PLATFORM...      the layout holds one index, tagged VERSION, of an
 #                          image for each PLATFORM, in that order; every
 #                          blob is what its name says
-#   platform PLATFORM LICENSE HEADER DATE...
+#   platform PLATFORM LICENSE HEADER MAX DATE...
 #                          that platform's image: one layer of one file,
-#                          /hallo, a static program with the ELF HEADER;
+#                          /hallo, a static program with the ELF HEADER, of
+#                          at most MAX bytes compressed (- for no bound);
 #                          its entry point and labels and nothing else,
 #                          dated by what the command DATE prints
 set -eu
@@ -45,8 +46,8 @@ case $check in
         done
         ;;
     platform)
-        platform=$1 license=$2 header=$3
-        shift 3
+        platform=$1 license=$2 header=$3 max=$4
+        shift 4
         date=$("$@")
         manifest=$(blob "$(jq -r --argjson n "$(platforms | grep -nxF "$platform" | cut -d: -f1)" \
             '.manifests[$n - 1].digest' "$index")")
@@ -65,6 +66,12 @@ case $check in
         expect "created" "$(date -u -d "@$date" +%Y-%m-%dT%H:%M:%SZ)" "$(jq -r .created "$config")"
 
         layer=$(blob "$(jq -r '.layers[0].digest' "$manifest")")
+        size=$(wc -c <"$layer")
+        echo "the layer: $size bytes"
+        if [ "$max" != - ] && [ "$size" -gt "$max" ]; then
+            echo "the layer is more than $max bytes"
+            exit 1
+        fi
         expect "the layer's uncompressed digest" "$(jq -r '.rootfs.diff_ids[0]' "$config")" \
             "sha256:$(gzip -dc "$layer" | sha256sum | cut -d' ' -f1)"
         expect "the layer's files: mode, owner, time, name" \
