@@ -23,6 +23,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR "${QEMU}" -L "/usr/${CROSS_TRIPLET}")
+# qemu-user hands the builder's environment to the program, LD_PRELOAD too,
+# which names a library of this machine (faketime's, say) that the target's
+# loader cannot load and says so: the program gets no such variable.
+set(CMAKE_CROSSCOMPILING_EMULATOR "${QEMU}" -U LD_PRELOAD -L "/usr/${CROSS_TRIPLET}")
 # A static program needs neither loader nor library: qemu alone runs it.
-set(STATIC_EMULATOR "${QEMU}")
+set(STATIC_EMULATOR "${QEMU}" -U LD_PRELOAD)
