@@ -1,0 +1,104 @@
+# What a source tree is, as everything made from it must say truly.
+#
+# source_state(SOURCE_DIR GIT) sets, in the caller's scope:
+#   source_commit       the commit's id, or empty for a tree that is neither
+#                       a checkout nor the source tarball
+#   source_commit_date  its time, in seconds since 1970, or empty
+#   source_changes      the tracked files that differ from the commit, as
+#                       git names them (a checkout only: the source tarball
+#                       is a commit by construction)
+#   source_state_text   one line that says all of it, as the stamps hold it
+# A checkout asks git (the program GIT); the source tarball reads
+# cmake/source-commit, into which git archive wrote the commit.
+#
+# require_committed(WHAT SOURCE_DIR GIT HINT) stops, naming the changed
+# files, unless the tree is a commit with no changes: what WHAT makes is
+# published, and must be what was committed. HINT says what to do instead.
+# It sets what source_state sets.
+#
+# Run as a script, it writes the line to OUTPUT, touching the file only when
+# the line changes, so that every build records what it was built from:
+#   cmake -DSOURCE_DIR=... -DGIT=... -DOUTPUT=... -P source-state.cmake
+function(source_state source_dir git)
+  file(REAL_PATH "${source_dir}" source_dir)
+  set(commit "")
+  set(date "")
+  set(changes "")
+  if(EXISTS "${source_dir}/.git")
+    # A checkout that another user owns, as container CI mounts one, is
+    # trusted for these commands alone, as git would refuse to read it. No
+    # git configuration changes, and git writes nothing (no index refresh).
+    set(git_command "${git}" --no-optional-locks -c "safe.directory=${source_dir}"
+      -c core.quotePath=false)
+    execute_process(
+      COMMAND ${git_command} log -1 --format=%H%n%ct
+      WORKING_DIRECTORY "${source_dir}"
+      OUTPUT_VARIABLE head
+      OUTPUT_STRIP_TRAILING_WHITESPACE
+      COMMAND_ERROR_IS_FATAL ANY)
+    string(REPLACE "\n" ";" head "${head}")
+    list(GET head 0 commit)
+    list(GET head 1 date)
+    # Staged or not, and files deleted too: "XY PATH", or "XY OLD -> NEW".
+    execute_process(
+      COMMAND ${git_command} status --porcelain --untracked-files=no
+      WORKING_DIRECTORY "${source_dir}"
+      OUTPUT_VARIABLE status
+      OUTPUT_STRIP_TRAILING_WHITESPACE
+      COMMAND_ERROR_IS_FATAL ANY)
+    if(status)
+      string(REPLACE "\n" ";" status "${status}")
+      foreach(line IN LISTS status)
+        string(SUBSTRING "${line}" 3 -1 path)
+        string(REGEX REPLACE "^.* -> " "" path "${path}")
+        list(APPEND changes "${path}")
+      endforeach()
+    endif()
+  else()
+    file(STRINGS "${source_dir}/cmake/source-commit" archived LIMIT_COUNT 1)
+    if(archived MATCHES "^([0-9a-f]+) ([0-9]+)$")
+      set(commit "${CMAKE_MATCH_1}")
+      set(date "${CMAKE_MATCH_2}")
+    endif()
+  endif()
+
+  if(NOT commit)
+    set(text "no commit")
+  elseif(changes)
+    list(JOIN changes ", " named)
+    set(text "commit ${commit} with changes to ${named}")
+  else()
+    set(text "commit ${commit}")
+  endif()
+  set(source_commit "${commit}" PARENT_SCOPE)
+  set(source_commit_date "${date}" PARENT_SCOPE)
+  set(source_changes "${changes}" PARENT_SCOPE)
+  set(source_state_text "${text}" PARENT_SCOPE)
+endfunction()
+
+function(require_committed what source_dir git hint)
+  source_state("${source_dir}" "${git}")
+  foreach(variable IN ITEMS source_commit source_commit_date source_changes source_state_text)
+    set(${variable} "${${variable}}" PARENT_SCOPE)
+  endforeach()
+  if(source_changes)
+    list(JOIN source_changes ", " named)
+    message(FATAL_ERROR "${what} holds only what was committed, and the work tree has "
+      "changes to ${named}: commit them first${hint}")
+  endif()
+  if(NOT source_commit)
+    message(FATAL_ERROR "${what} holds only what was committed, and ${source_dir} is "
+      "neither a git checkout nor the source tarball${hint}")
+  endif()
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  source_state("${SOURCE_DIR}" "${GIT}")
+  set(recorded "")
+  if(EXISTS "${OUTPUT}")
+    file(READ "${OUTPUT}" recorded)
+  endif()
+  if(NOT recorded STREQUAL "${source_state_text}\n")
+    file(WRITE "${OUTPUT}" "${source_state_text}\n")
+  endif()
+endif()
