@@ -19,8 +19,29 @@ if(NOT architecture OR architecture STREQUAL -)
     "To pack without it, configure with -DHALLO_DEB=OFF")
 endif()
 
-include("${CMAKE_CURRENT_LIST_DIR}/stage.cmake")
-stage_usr("${tree}")
+include("${CMAKE_CURRENT_LIST_DIR}/changelog.cmake")
+changelog_require_latest("${source}" "${name}" "${version}")
+
+# What the install rule installs, into /usr: cmake --install of the build
+# that cpack packs, so the program is the very bytes of the archive's
+# bin/hallo. Manual pages are kept compressed, with no name and no time in
+# the gzip header, as Debian keeps them.
+file(REMOVE_RECURSE "${tree}")
+set(config "")
+if(CPACK_BUILD_CONFIG)
+  set(config --config "${CPACK_BUILD_CONFIG}")
+endif()
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" -E env "DESTDIR=${tree}"
+    "${CMAKE_COMMAND}" --install "${CPACK_HALLO_BINARY_DIR}" --prefix /usr ${config}
+  OUTPUT_QUIET
+  COMMAND_ERROR_IS_FATAL ANY)
+file(GLOB_RECURSE pages "${tree}/usr/share/man/*")
+foreach(page IN LISTS pages)
+  execute_process(
+    COMMAND "${CPACK_HALLO_GZIP}" -9n "${page}"
+    COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
 file(MAKE_DIRECTORY "${doc}" "${tree}/DEBIAN")
 
 # The release history, gzipped as Debian keeps it.

@@ -1,34 +1,183 @@
-# Writes the source release, NAME.tar.gz with a SHA-256 file beside it, into
-# DIRECTORY:
+# Writes the source release into DIRECTORY: NAME-VERSION.tar.gz, with a
+# SHA-256 file beside it, signed when a key is given:
 #
-#   cmake -DSOURCE_DIR=... -DNAME=hallo-VERSION -DDIRECTORY=... -P source.cmake
+#   cmake -DSOURCE_DIR=... -DPROJECT=hallo -DSPEC=... -DPACKAGER=... -DDIRECTORY=...
+#         -P source.cmake
 #
-# git makes it from the commit checked out, never from the work tree, so
-# every clone of one commit gives the same bytes: .gitattributes leaves out
-# what only CI needs and writes the commit's date into
-# cmake/source-date-epoch, the date every package made from the tarball
-# carries. Nothing of the builder's git configuration may change the bytes:
-# line endings, the modes' umask and the compressor are fixed here, gzip
-# without a name or a time in its header.
+# git makes it from the commit checked out, and only from a work tree that
+# has no changes to it, so that what the tarball holds, and the version in
+# its name, are that commit's: every clone of one commit gives the same
+# bytes. .gitattributes leaves out what only CI needs and writes the commit
+# into cmake/source-commit, which every package made from the tarball takes
+# its date from. SPEC, the RPM recipe filled in for this version, is added
+# at the top, for rpmbuild -ta.
+#
+# Nothing of the builder's git configuration may change the bytes: git runs
+# with no system or user configuration and no attributes but the commit's
+# own, from a repository of its own that borrows this one's objects, so
+# that neither .git/config nor .git/info/attributes take part. Line endings,
+# the modes' umask and the compressor are fixed here, gzip without a name or
+# a time in its header.
+#
+# Then rpmbuild makes the source RPM, NAME-VERSION-1.src.rpm, of the tarball
+# and the recipe, which rpmbuild --rebuild turns into the binary RPM.
+#
+# With HALLO_SIGNING_KEY in the environment, the tarball gets its detached,
+# armored signature, NAME-VERSION.tar.gz.asc, and the source RPM its own,
+# each checked against that key alone; without it, an older signature is
+# removed. A source RPM that is not so signed is removed too.
 include("${CMAKE_CURRENT_LIST_DIR}/require.cmake")
-require_programs("The source tarball" PROGRAMS GIT git git GZIP gzip gzip)
+include("${CMAKE_CURRENT_LIST_DIR}/tool-locale.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/signing.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/source-state.cmake")
+require_programs("The source tarball" PROGRAMS GIT git git GZIP gzip gzip RPMBUILD rpmbuild rpm)
+if(signing_key)
+  signing_fingerprint(fingerprint)
+  require_programs("Signing the source RPM" PROGRAMS RPMSIGN rpmsign rpm)
+endif()
 
 file(REAL_PATH "${SOURCE_DIR}" source_dir)
 if(NOT EXISTS "${source_dir}/.git")
   message(FATAL_ERROR "The source tarball is made by git from a checkout; "
     "${source_dir} is not one")
 endif()
-set(tarball "${DIRECTORY}/${NAME}.tar.gz")
+require_committed("The source tarball" "${source_dir}" "${GIT}" "")
+include("${CMAKE_CURRENT_LIST_DIR}/changelog.cmake")
+
+# The version, as the commit's CMakeLists.txt has it.
+set(git "${GIT}" -c "safe.directory=${source_dir}")
+execute_process(
+  COMMAND ${git} show "${source_commit}:CMakeLists.txt"
+  WORKING_DIRECTORY "${source_dir}"
+  OUTPUT_VARIABLE lists
+  COMMAND_ERROR_IS_FATAL ANY)
+if(NOT lists MATCHES "project\\([^)]*VERSION[ \n]+([0-9][0-9.]*)")
+  message(FATAL_ERROR "The commit's CMakeLists.txt names no project VERSION")
+endif()
+set(version "${CMAKE_MATCH_1}")
+set(name "${PROJECT}-${version}")
+changelog_require_latest("${source_dir}" "${PROJECT}" "${version}")
+file(STRINGS "${SPEC}" spec_version REGEX "^Version: ")
+if(NOT spec_version MATCHES " ${version}$")
+  message(FATAL_ERROR "${SPEC} is not of the commit's version ${version}: configure again")
+endif()
+set(tarball "${DIRECTORY}/${name}.tar.gz")
+
+execute_process(
+  COMMAND ${git} rev-parse --path-format=absolute --git-common-dir
+  WORKING_DIRECTORY "${source_dir}"
+  OUTPUT_VARIABLE git_dir
+  OUTPUT_STRIP_TRAILING_WHITESPACE
+  COMMAND_ERROR_IS_FATAL ANY)
+signing_scratch(scratch)
+set(isolated "${scratch}/git")
+file(MAKE_DIRECTORY "${scratch}/home")
+set(git_isolated "${CMAKE_COMMAND}" -E env "HOME=${scratch}/home" "XDG_CONFIG_HOME=${scratch}/home"
+  GIT_CONFIG_NOSYSTEM=1 GIT_CONFIG_GLOBAL=/dev/null GIT_ATTR_NOSYSTEM=1)
+foreach(variable IN ITEMS GIT_DIR GIT_WORK_TREE GIT_INDEX_FILE GIT_OBJECT_DIRECTORY
+    GIT_ALTERNATE_OBJECT_DIRECTORIES GIT_CONFIG_PARAMETERS GIT_CONFIG_COUNT)
+  list(APPEND git_isolated "--unset=${variable}")
+endforeach()
+list(APPEND git_isolated "${GIT}")
+execute_process(
+  COMMAND ${git_isolated} init --quiet --bare "${isolated}"
+  COMMAND_ERROR_IS_FATAL ANY)
+file(WRITE "${isolated}/objects/info/alternates" "${git_dir}/objects\n")
+
 file(MAKE_DIRECTORY "${DIRECTORY}")
 execute_process(
-  COMMAND "${GIT}"
-    -c "safe.directory=${source_dir}"
+  COMMAND ${git_isolated} "--git-dir=${isolated}"
     -c core.autocrlf=false -c core.eol=lf
     -c tar.umask=022
     -c "tar.tar.gz.command=gzip -9n"
-    archive --format=tar.gz "--prefix=${NAME}/" --output "${tarball}" HEAD
-  WORKING_DIRECTORY "${source_dir}"
-  COMMAND_ERROR_IS_FATAL ANY)
+    archive --format=tar.gz "--prefix=${name}/" "--add-file=${SPEC}" --output "${tarball}"
+    "${source_commit}"
+  RESULT_VARIABLE status)
+file(REMOVE_RECURSE "${scratch}")
+if(NOT status EQUAL 0)
+  file(REMOVE "${tarball}")
+  message(FATAL_ERROR "git archive failed")
+endif()
 file(SHA256 "${tarball}" sha256)
-file(WRITE "${tarball}.sha256" "${sha256}  ${NAME}.tar.gz\n")
+file(WRITE "${tarball}.sha256" "${sha256}  ${name}.tar.gz\n")
 message(STATUS "Wrote ${tarball}")
+
+# The source RPM, made in a folder of its own under /tmp, that rpm records
+# nothing of this machine's paths, at one thread, and dated as the packages.
+include("${CMAKE_CURRENT_LIST_DIR}/source-date.cmake")
+source_date(date "${source_dir}" "${GIT}")
+set(srpm "${PROJECT}-${version}-1.src.rpm")
+set(srpm_path "${DIRECTORY}/${srpm}")
+file(REMOVE "${srpm_path}" "${srpm_path}.sha256")
+signing_scratch(top)
+file(MAKE_DIRECTORY "${top}/sources")
+file(COPY_FILE "${tarball}" "${top}/sources/${name}.tar.gz")
+file(COPY_FILE "${SPEC}" "${top}/sources/${PROJECT}.spec")
+string(REPLACE "%" "%%" packager "${PACKAGER}")
+execute_process(
+  COMMAND "${CMAKE_COMMAND}" -E env "HOME=${top}" "SOURCE_DATE_EPOCH=${date}"
+    "${RPMBUILD}" -bs --quiet
+    --define "_topdir ${top}"
+    --define "_srcrpmdir ${top}/srpms"
+    --define "_sourcedir ."
+    --define "_builddir /builddir"
+    --define "_smp_build_ncpus 1"
+    --define "dist %{nil}"
+    --define "packager ${packager}"
+    --define "use_source_date_epoch_as_buildtime 1"
+    --define "clamp_mtime_to_source_date_epoch 1"
+    --define "source_date_epoch_from_changelog 0"
+    --define "_buildhost localhost"
+    --define "_source_payload w9.gzdio"
+    "${PROJECT}.spec"
+  WORKING_DIRECTORY "${top}/sources"
+  OUTPUT_QUIET
+  RESULT_VARIABLE status)
+set(why "rpmbuild -bs failed")
+if(status EQUAL 0)
+  set(why "")
+  if(signing_key)
+    signing_export("${top}/key.asc")
+    execute_process(
+      COMMAND "${RPMSIGN}" --addsign --define "_gpg_name ${fingerprint}" --define "__gpg ${GPG}"
+        "${top}/srpms/${srpm}"
+      OUTPUT_QUIET
+      ERROR_VARIABLE why
+      RESULT_VARIABLE status)
+    if(status EQUAL 0)
+      signing_verify_rpm(why "${top}/srpms/${srpm}" "${top}/key.asc")
+    endif()
+  endif()
+endif()
+if(NOT why)
+  file(COPY_FILE "${top}/srpms/${srpm}" "${srpm_path}")
+endif()
+file(REMOVE_RECURSE "${top}")
+if(why)
+  message(FATAL_ERROR "${srpm} is not made, or not signed with ${signing_key}: ${why}")
+endif()
+file(SHA256 "${srpm_path}" sha256)
+file(WRITE "${srpm_path}.sha256" "${sha256}  ${srpm}\n")
+message(STATUS "Wrote ${srpm_path}")
+
+file(REMOVE "${tarball}.asc")
+if(signing_key)
+  signing_scratch(scratch)
+  signing_export("${scratch}/key.asc")
+  execute_process(
+    COMMAND "${GPG}" --batch --yes --local-user "${fingerprint}" --armor --detach-sign
+      --output "${scratch}/tarball.asc" "${tarball}"
+    RESULT_VARIABLE status)
+  set(why "gpg failed")
+  if(status EQUAL 0)
+    signing_verify(why "${scratch}/tarball.asc" "${tarball}" "${scratch}/key.asc")
+  endif()
+  if(NOT why)
+    file(COPY_FILE "${scratch}/tarball.asc" "${tarball}.asc")
+  endif()
+  file(REMOVE_RECURSE "${scratch}")
+  if(why)
+    message(FATAL_ERROR "${name}.tar.gz is not signed with ${signing_key}: ${why}")
+  endif()
+  message(STATUS "Wrote ${tarball}.asc")
+endif()

@@ -27,8 +27,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 . "$(dirname "$0")/expect.sh"
+# rpm reads the path of a package as a pattern, and drops the quotes in it:
+# it is given the name alone, in the package's folder.
+query_of() {
+    (cd "$(dirname "$1")" && rpm -qp --qf "$2" "./$(basename "$1")")
+}
 query() {
-    rpm -qp --qf "$1" "$rpm"
+    query_of "$rpm" "$1"
 }
 # The program as the package installs it.
 program() {
@@ -120,7 +125,7 @@ case $check in
                 grep -vE '^rpm: (RPM should not be used directly|However assuming you know)' >&2)
         }
         rpm_in_root --initdb
-        rpm_in_root --install --nodeps --ignorearch "$rpm"
+        (cd "$(dirname "$rpm")" && rpm_in_root --install --nodeps --ignorearch "./$(basename "$rpm")")
         expect "what the database holds" "hallo-$(query '%{VERSION}-%{RELEASE}.%{ARCH}')" \
             "$(rpm_in_root --query --all)"
         bash "$here/run-case.sh" no-arguments "$report" linux "$@" "$root/usr/bin/hallo"
@@ -137,14 +142,14 @@ case $check in
         unsigned=$1 key=$2
         # rpmkeys -K says "signatures" only when it checked one.
         rpmkeys --dbpath "$work/db" --import "$key"
-        expect "rpmkeys -K" "$rpm: digests signatures OK" \
-            "$(rpmkeys --dbpath "$work/db" --checksig "$rpm" 2>&1)"
+        expect "rpmkeys -K" "$(basename "$rpm"): digests signatures OK" \
+            "$(cd "$(dirname "$rpm")" && rpmkeys --dbpath "$work/db" --checksig "$(basename "$rpm")" 2>&1)"
         expect "the unsigned package's signature" "(none)" \
-            "$(rpm -qp --qf '%{RSAHEADER}' "$unsigned")"
+            "$(query_of "$unsigned" '%{RSAHEADER}')"
         # The header and the payload are the unsigned package's: the same
         # digests of each.
         digests='%{SHA256HEADER} %{PAYLOADDIGEST}'
-        expect "header and payload digests" "$(rpm -qp --qf "$digests" "$unsigned")" "$(query "$digests")"
+        expect "header and payload digests" "$(query_of "$unsigned" "$digests")" "$(query "$digests")"
         ;;
     *)
         echo "no such check: $check" >&2
