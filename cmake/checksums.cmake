@@ -1,43 +1,139 @@
-# Writes DIRECTORY/SHA256SUMS, one sha256sum line for each package there, in
-# the order of their names:
+# Writes DIRECTORY/SHA256SUMS, one sha256sum line for each release file,
+# in the order of their names:
 #
-#   cmake -P checksums.cmake -- DIRECTORY
+#   cmake -DSOURCE_DIR=... -DGIT=... -DNAME=hallo -P checksums.cmake -- FILES DIRECTORY
 #
-# A package is a file with its own SHA-256 file beside it, which it must
-# still match: a stale one means a package was packed again without it.
-# With HALLO_SIGNING_KEY in the environment, gpg then signs the list with
-# that key of the builder's keyring, into SHA256SUMS.asc; without it, an
-# older signature is removed, as it would sign another list.
-include("${CMAKE_CURRENT_LIST_DIR}/require.cmake")
+# FILES is a CMake file that sets release_files to the release, as pairs of
+# a file's name and the build folder that made it, and release_source to the
+# source tarball's name if the release has one. The list is published,
+# so it lists only what was committed: the tree must have no changes, and
+# every file must come from a build of this very commit (the build's record,
+# cmake/source-state.cmake). Each file must still match the SHA-256 file
+# beside it, which packing wrote. A file that is missing fails, naming it;
+# any other file in DIRECTORY is named, and left out.
+#
+# With HALLO_SIGNING_KEY in the environment, the release is signed whole:
+# every RPM's own signature and the source tarball's must be by that key
+# alone, and then gpg signs the list into SHA256SUMS.asc, and the public key
+# is written beside it as NAME-release-key.asc. Without it, neither is left:
+# an older signature would sign another list. Either way SHA256SUMS and its
+# signature are removed first, so that a check that fails leaves none.
+include("${CMAKE_CURRENT_LIST_DIR}/tool-locale.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/signing.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/source-state.cmake")
 math(EXPR last "${CMAKE_ARGC} - 1")
-set(DIRECTORY "${CMAKE_ARGV${last}}")
+math(EXPR before_last "${CMAKE_ARGC} - 2")
+include("${CMAKE_ARGV${before_last}}")
+set(directory "${CMAKE_ARGV${last}}")
+set(sums "${directory}/SHA256SUMS")
+set(key "${directory}/${NAME}-release-key.asc")
+file(REMOVE "${sums}" "${sums}.asc" "${key}")
 
-file(GLOB sums RELATIVE "${DIRECTORY}" "${DIRECTORY}/*.sha256")
-list(SORT sums)
-set(list "")
-foreach(sum IN LISTS sums)
-  string(REGEX REPLACE "[.]sha256$" "" package "${sum}")
-  file(SHA256 "${DIRECTORY}/${package}" sha256)
-  file(READ "${DIRECTORY}/${sum}" recorded)
-  if(NOT recorded STREQUAL "${sha256}  ${package}\n")
-    message(FATAL_ERROR "${DIRECTORY}/${package} does not match ${sum}: pack it again")
+require_committed("SHA256SUMS" "${SOURCE_DIR}" "${GIT}"
+  ". Packages of a work tree with changes are for your own use")
+
+set(listed "")
+set(names "")
+set(missing "")
+set(signed_files "")
+while(release_files)
+  list(POP_FRONT release_files name build)
+  list(APPEND names "${name}" "${name}.sha256")
+  if(NOT EXISTS "${directory}/${name}")
+    list(APPEND missing "${name} (${build})")
+    continue()
   endif()
-  string(APPEND list "${recorded}")
-endforeach()
-if(NOT list)
-  message(FATAL_ERROR "${DIRECTORY} holds no package: run the package workflows first")
+  set(stamp "")
+  if(EXISTS "${build}/source-state")
+    file(STRINGS "${build}/source-state" stamp LIMIT_COUNT 1)
+  endif()
+  if(NOT stamp STREQUAL source_state_text)
+    message(FATAL_ERROR "${name} was made in ${build} from ${stamp}, "
+      "not from ${source_state_text}: make it again")
+  endif()
+  file(SHA256 "${directory}/${name}" sha256)
+  set(recorded "")
+  if(EXISTS "${directory}/${name}.sha256")
+    file(READ "${directory}/${name}.sha256" recorded)
+  endif()
+  if(NOT recorded STREQUAL "${sha256}  ${name}\n")
+    message(FATAL_ERROR "${directory}/${name} does not match ${name}.sha256: make it again")
+  endif()
+  set("line_${name}" "${recorded}")
+  list(APPEND listed "${name}")
+  if(name MATCHES "[.]rpm$")
+    list(APPEND signed_files "${name}")
+  endif()
+endwhile()
+if(release_source)
+  list(APPEND names "${release_source}.asc")
 endif()
-file(WRITE "${DIRECTORY}/SHA256SUMS" "${list}")
-message(STATUS "Wrote ${DIRECTORY}/SHA256SUMS")
+if(missing)
+  list(JOIN missing "\n  " missing)
+  message(FATAL_ERROR "The release is not whole: these are missing, each made by the "
+    "workflow of the build folder named:\n  ${missing}")
+endif()
 
-set(signature "${DIRECTORY}/SHA256SUMS.asc")
-file(REMOVE "${signature}")
+# One line for each, in the order of their names, bytewise.
+list(SORT listed)
+set(list "")
+foreach(name IN LISTS listed)
+  string(APPEND list "${line_${name}}")
+endforeach()
+
+file(GLOB present RELATIVE "${directory}" "${directory}/*")
+list(REMOVE_ITEM present ${names})
+foreach(other IN LISTS present)
+  message(WARNING "${directory}/${other} is not one of this release's files: not listed")
+endforeach()
+
 if(signing_key)
-  require_programs("Signing SHA256SUMS" PROGRAMS GPG gpg gnupg GPG_AGENT gpg-agent gnupg)
+  signing_scratch(scratch)
+  signing_export("${scratch}/key.asc")
+  set(unsigned "")
+  foreach(name IN LISTS signed_files)
+    signing_verify_rpm(why "${directory}/${name}" "${scratch}/key.asc")
+    if(why)
+      list(APPEND unsigned "${name}: ${why}")
+    endif()
+  endforeach()
+  if(release_source)
+    set(tarball "${directory}/${release_source}")
+    if(EXISTS "${tarball}.asc")
+      signing_verify(why "${tarball}.asc" "${tarball}" "${scratch}/key.asc")
+    else()
+      set(why "there is no ${release_source}.asc")
+    endif()
+    if(why)
+      list(APPEND unsigned "${release_source}: ${why}")
+    endif()
+  endif()
+  if(unsigned)
+    file(REMOVE_RECURSE "${scratch}")
+    list(JOIN unsigned "\n  " unsigned)
+    message(FATAL_ERROR "The release is signed whole or not at all, and these are not "
+      "signed by ${signing_key}; make them again with HALLO_SIGNING_KEY set:\n  ${unsigned}")
+  endif()
+  # The list and its signature come into place together, the signature
+  # checked against the release key alone first.
+  file(WRITE "${scratch}/SHA256SUMS" "${list}")
+  signing_fingerprint(fingerprint)
   execute_process(
-    COMMAND "${GPG}" --batch --yes --local-user "${signing_key}" --armor --detach-sign
-      --output "${signature}" "${DIRECTORY}/SHA256SUMS"
+    COMMAND "${GPG}" --batch --yes --local-user "${fingerprint}" --armor --detach-sign
+      --output "${scratch}/SHA256SUMS.asc" "${scratch}/SHA256SUMS"
     COMMAND_ERROR_IS_FATAL ANY)
-  message(STATUS "Wrote ${signature}")
+  signing_verify(why "${scratch}/SHA256SUMS.asc" "${scratch}/SHA256SUMS" "${scratch}/key.asc")
+  if(why)
+    file(REMOVE_RECURSE "${scratch}")
+    message(FATAL_ERROR "SHA256SUMS.asc does not verify with ${signing_key}: ${why}")
+  endif()
+  file(COPY_FILE "${scratch}/key.asc" "${key}")
+  file(COPY_FILE "${scratch}/SHA256SUMS" "${sums}")
+  file(COPY_FILE "${scratch}/SHA256SUMS.asc" "${sums}.asc")
+  file(REMOVE_RECURSE "${scratch}")
+  message(STATUS "Wrote ${sums}, signed in ${sums}.asc by ${fingerprint}, whose public key "
+    "is ${key}")
+else()
+  file(WRITE "${sums}" "${list}")
+  message(STATUS "Wrote ${sums}")
 endif()

@@ -1,13 +1,23 @@
-# Packs the release with cpack into DIRECTORY:
+# Packs the release with cpack, in the folder WORK, and puts the release
+# files FILES, each with its SHA-256 file, into DIRECTORY:
 #
-#   cmake -DCONFIG=CPackConfig.cmake -DPROGRAMS=... [-DDEB_PROGRAMS=...]
-#         [-DRPM_PROGRAMS=... -DRPM=FILE] -P pack.cmake -- DIRECTORY
+#   cmake -DCONFIG=CPackConfig.cmake -DSOURCE_DIR=... -DSTATE=... -DFILES=...
+#         -DPROGRAMS=... [-DDEB_PROGRAMS=...] [-DRPM_PROGRAMS=... -DRPM=FILE]
+#         -P pack.cmake -- WORK DIRECTORY
 #
 # PROGRAMS is what packing runs, as VAR,PROGRAM,PACKAGE,... (commas, as a
 # list would not survive a command line), DEB_PROGRAMS and RPM_PROGRAMS what
 # the Debian and the RPM package need besides. All are found first, or
 # packing stops naming what is missing; cpack gets each path as
-# CPACK_HALLO_VAR.
+# CPACK_HALLO_VAR. FILES (commas too) are the names of the release files,
+# which the folder then holds and nothing else of this target's: CPack's own
+# work stays in WORK, and a packing that fails leaves no older file of this
+# target behind under a release name.
+#
+# STATE is what the build recorded of its source (cmake/source-state.cmake):
+# the packages hold what was built, so the tree must still be that. Packed
+# from a work tree with changes, they are for the builder's own use: never
+# signed, and never listed in SHA256SUMS.
 #
 # cpack runs under fakeroot. CPack before CMake 4.3 records the packing user
 # as the owner of every entry of an archive; under fakeroot every packer is
@@ -15,11 +25,17 @@
 #
 # With HALLO_SIGNING_KEY in the environment, the RPM package FILE is signed
 # afterwards with that key of the builder's GnuPG keyring, outside fakeroot,
-# where gpg's agent lives.
+# where gpg's agent lives, and checked against that key alone; with
+# HALLO_AUTHENTICODE_CERT, the Windows program is signed before it is packed
+# (cmake/authenticode.cmake).
 include("${CMAKE_CURRENT_LIST_DIR}/require.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/tool-locale.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/signing.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/source-state.cmake")
 string(REPLACE , ";" PROGRAMS "${PROGRAMS}")
 string(REPLACE , ";" DEB_PROGRAMS "${DEB_PROGRAMS}")
 string(REPLACE , ";" RPM_PROGRAMS "${RPM_PROGRAMS}")
+string(REPLACE , ";" FILES "${FILES}")
 require_programs("Packing" PROGRAMS ${PROGRAMS})
 if(DEB_PROGRAMS)
   require_programs("The Debian package"
@@ -31,11 +47,43 @@ if(RPM_PROGRAMS)
     NOTE ". To pack without it, configure with -DHALLO_RPM=OFF"
     PROGRAMS ${RPM_PROGRAMS})
 endif()
-include("${CMAKE_CURRENT_LIST_DIR}/signing.cmake")
 if(RPM AND signing_key)
-  require_programs("Signing the RPM package"
-    PROGRAMS RPMSIGN rpmsign rpm GPG gpg gnupg GPG_AGENT gpg-agent gnupg)
+  require_programs("Signing the RPM package" PROGRAMS RPMSIGN rpmsign rpm)
 endif()
+
+math(EXPR last "${CMAKE_ARGC} - 1")
+math(EXPR before_last "${CMAKE_ARGC} - 2")
+set(work "${CMAKE_ARGV${before_last}}")
+set(directory "${CMAKE_ARGV${last}}")
+
+# What was built is what the tree is now, or the build is stale.
+source_state("${SOURCE_DIR}" "${GIT}")
+file(STRINGS "${STATE}" built LIMIT_COUNT 1)
+if(NOT built STREQUAL source_state_text)
+  message(FATAL_ERROR "The build was made from ${built}, and the source is now "
+    "${source_state_text}: build it again before packing")
+endif()
+if(source_changes OR NOT source_commit)
+  if(signing_requested)
+    require_committed("A signed release" "${SOURCE_DIR}" "${GIT}"
+      ", or unset HALLO_SIGNING_KEY and HALLO_AUTHENTICODE_CERT to pack for your own use")
+  endif()
+  message(WARNING "Packing ${source_state_text}: these packages are for your own use, "
+    "and are never signed or listed in SHA256SUMS")
+endif()
+
+# The release key, found before anything is packed.
+if(RPM AND signing_key)
+  signing_fingerprint(fingerprint)
+endif()
+
+# Neither an older file of this target's nor one of CPack's is left where
+# the release files go.
+file(MAKE_DIRECTORY "${directory}" "${work}")
+foreach(name IN LISTS FILES)
+  file(REMOVE "${directory}/${name}" "${directory}/${name}.sha256" "${work}/${name}"
+    "${work}/${name}.sha256")
+endforeach()
 
 set(found ${PROGRAMS} ${DEB_PROGRAMS} ${RPM_PROGRAMS})
 set(paths "")
@@ -43,25 +91,45 @@ while(found)
   list(POP_FRONT found var program package)
   list(APPEND paths -D "CPACK_HALLO_${var}=${${var}}")
 endwhile()
-
-math(EXPR last "${CMAKE_ARGC} - 1")
-set(directory "${CMAKE_ARGV${last}}")
-
 execute_process(
-  COMMAND "${FAKEROOT}" -- "${CMAKE_CPACK_COMMAND}" --config "${CONFIG}" -B "${directory}" ${paths}
+  COMMAND "${FAKEROOT}" -- "${CMAKE_CPACK_COMMAND}" --config "${CONFIG}" -B "${work}" ${paths}
   COMMAND_ERROR_IS_FATAL ANY)
 
-# rpm's own signing command, given the key and gpg by macros; its SHA-256
-# file is then the signed package's.
+# rpm's own signing command, given the key and gpg by macros, then the
+# signature checked against the release key alone. Its SHA-256 file is then
+# the signed package's. A package that is not so signed is removed, not
+# left under its release name unsigned.
 if(RPM AND signing_key)
-  set(rpm "${directory}/${RPM}")
+  set(rpm "${work}/${RPM}")
+  signing_scratch(scratch)
+  signing_export("${scratch}/key.asc")
   execute_process(
     COMMAND "${RPMSIGN}" --addsign
-      --define "_gpg_name ${signing_key}"
+      --define "_gpg_name ${fingerprint}"
       --define "__gpg ${GPG}"
       "${rpm}"
     OUTPUT_QUIET
-    COMMAND_ERROR_IS_FATAL ANY)
+    ERROR_VARIABLE why
+    RESULT_VARIABLE status)
+  if(status EQUAL 0)
+    signing_verify_rpm(why "${rpm}" "${scratch}/key.asc")
+  endif()
+  file(REMOVE_RECURSE "${scratch}")
+  if(NOT status EQUAL 0 OR why)
+    file(REMOVE "${rpm}" "${rpm}.sha256")
+    message(FATAL_ERROR "${RPM} is not signed with ${signing_key} (${fingerprint}), "
+      "and is removed: ${why}")
+  endif()
   file(SHA256 "${rpm}" sha256)
   file(WRITE "${rpm}.sha256" "${sha256}  ${RPM}\n")
 endif()
+
+foreach(name IN LISTS FILES)
+  foreach(file IN ITEMS "${name}" "${name}.sha256")
+    if(NOT EXISTS "${work}/${file}")
+      message(FATAL_ERROR "cpack made no ${file} in ${work}")
+    endif()
+    file(COPY_FILE "${work}/${file}" "${directory}/${file}")
+    file(REMOVE "${work}/${file}")
+  endforeach()
+endforeach()

@@ -1,9 +1,120 @@
-# signing_key: the key that HALLO_SIGNING_KEY names in the environment, the
-# one the release is signed with, or empty for an unsigned release. It goes
-# to gpg inside an rpm macro, where a % or a quote would be code rather than
-# a name: a key is named by its fingerprint, key ID or e-mail address only.
+# Signing a release: the OpenPGP key that HALLO_SIGNING_KEY names, from the
+# builder's GnuPG keyring, and the Authenticode certificate that
+# HALLO_AUTHENTICODE_CERT names (cmake/authenticode.cmake). Nothing is
+# signed without them. Every signature is checked against that key or
+# certificate alone before anything is published: a signature that a
+# keyring of many keys accepts proves nothing.
+#
+#   signing_key            the key's name as given (fingerprint, key ID or
+#                          e-mail address), or empty
+#   signing_requested      whether any signing is asked for
+#   signing_fingerprint(VAR)
+#                          the one secret key that the name matches, by its
+#                          fingerprint, or stops
+#   signing_export(FILE)   its public key, armored, into FILE
+#   signing_verify(VAR SIGNATURE FILE KEY)
+#                          sets VAR to why SIGNATURE is not a good signature
+#                          of FILE by the armored public key KEY alone, or
+#                          to nothing when it is
+#   signing_verify_rpm(VAR RPM KEY)
+#                          the same for an RPM package's own signature
+#   signing_scratch(VAR)   a new empty folder under /tmp, for gpgv's keyring
+#                          and rpm's database: short, as sockets and rpm's
+#                          macros want paths to be, whatever the checkout's
+include("${CMAKE_CURRENT_LIST_DIR}/require.cmake")
+
+# The name reaches gpg inside an rpm macro, where a % or a quote would be
+# code rather than a name: a key is named by its fingerprint, key ID or
+# e-mail address only.
 set(signing_key "$ENV{HALLO_SIGNING_KEY}")
 if(signing_key AND NOT signing_key MATCHES "^[A-Za-z0-9][A-Za-z0-9@._+-]*$")
   message(FATAL_ERROR "HALLO_SIGNING_KEY is '${signing_key}': name the key by its "
     "fingerprint, key ID or e-mail address (letters, digits and @._+- only)")
 endif()
+set(signing_requested OFF)
+if(signing_key OR DEFINED ENV{HALLO_AUTHENTICODE_CERT})
+  set(signing_requested ON)
+endif()
+
+function(signing_scratch var)
+  execute_process(
+    COMMAND mktemp -d /tmp/hallo-signing.XXXXXXXX
+    OUTPUT_VARIABLE scratch
+    OUTPUT_STRIP_TRAILING_WHITESPACE
+    COMMAND_ERROR_IS_FATAL ANY)
+  set(${var} "${scratch}" PARENT_SCOPE)
+endfunction()
+
+function(signing_fingerprint var)
+  require_programs("Signing" PROGRAMS GPG gpg gnupg GPG_AGENT gpg-agent gnupg)
+  execute_process(
+    COMMAND "${GPG}" --batch --with-colons --list-secret-keys -- "${signing_key}"
+    OUTPUT_VARIABLE keys
+    ERROR_VARIABLE error
+    RESULT_VARIABLE status)
+  # "sec:..." starts each secret key, and the "fpr:" line after it is its
+  # fingerprint; its subkeys' come after "ssb:".
+  string(REGEX MATCHALL "(^|\n)sec:[^\n]*\nfpr:::::::::[0-9A-F]+:" found "${keys}")
+  list(LENGTH found count)
+  if(NOT status EQUAL 0 OR NOT count EQUAL 1)
+    message(FATAL_ERROR "HALLO_SIGNING_KEY is '${signing_key}', which names ${count} secret "
+      "keys in the GnuPG keyring ($ENV{GNUPGHOME}), not one: name the release key by its "
+      "fingerprint. ${error}")
+  endif()
+  string(REGEX REPLACE ".*fpr:::::::::([0-9A-F]+):$" "\\1" fingerprint "${found}")
+  set(${var} "${fingerprint}" PARENT_SCOPE)
+endfunction()
+
+function(signing_export file)
+  signing_fingerprint(fingerprint)
+  execute_process(
+    COMMAND "${GPG}" --batch --armor --export-options export-minimal --export "${fingerprint}"
+    OUTPUT_FILE "${file}"
+    COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
+function(signing_verify var signature file key)
+  require_programs("Checking a signature" PROGRAMS GPG gpg gnupg GPGV gpgv gpgv)
+  signing_scratch(scratch)
+  # gpgv reads a keyring in OpenPGP's binary form, and only that keyring.
+  execute_process(
+    COMMAND "${GPG}" --batch --dearmor
+    INPUT_FILE "${key}"
+    OUTPUT_FILE "${scratch}/key.gpg"
+    COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(
+    COMMAND "${GPGV}" --keyring "${scratch}/key.gpg" --status-fd 1 "${signature}" "${file}"
+    OUTPUT_VARIABLE status_lines
+    ERROR_VARIABLE messages
+    RESULT_VARIABLE status)
+  file(REMOVE_RECURSE "${scratch}")
+  set(why "")
+  if(NOT status EQUAL 0 OR NOT status_lines MATCHES "\\[GNUPG:\\] VALIDSIG ")
+    set(why "gpgv says: ${messages}")
+  endif()
+  set(${var} "${why}" PARENT_SCOPE)
+endfunction()
+
+function(signing_verify_rpm var rpm key)
+  require_programs("Checking an RPM's signature" PROGRAMS RPMKEYS rpmkeys rpm)
+  signing_scratch(scratch)
+  execute_process(
+    COMMAND "${RPMKEYS}" --dbpath "${scratch}/db" --import "${key}"
+    COMMAND_ERROR_IS_FATAL ANY)
+  # rpmkeys says "signatures" only when it checked one, with a key it has.
+  get_filename_component(name "${rpm}" NAME)
+  get_filename_component(folder "${rpm}" DIRECTORY)
+  execute_process(
+    COMMAND "${RPMKEYS}" --dbpath "${scratch}/db" --checksig "${name}"
+    WORKING_DIRECTORY "${folder}"
+    OUTPUT_VARIABLE said
+    ERROR_VARIABLE said
+    OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE status)
+  file(REMOVE_RECURSE "${scratch}")
+  set(why "")
+  if(NOT status EQUAL 0 OR NOT said STREQUAL "${name}: digests signatures OK")
+    set(why "rpmkeys says '${said}'")
+  endif()
+  set(${var} "${why}" PARENT_SCOPE)
+endfunction()

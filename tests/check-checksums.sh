@@ -1,59 +1,163 @@
 #!/bin/bash
-# check-checksums.sh CHECK ARG...: SHA256SUMS, the one list of the packages'
-# checksums, and its signature, with a throwaway key that only the tests
-# have. gpg works in the GnuPG home that GNUPGHOME names.
+# check-checksums.sh CHECK ARG...: SHA256SUMS, the one list of a release's
+# files, and the signatures of a release, made with the throwaway keys of
+# the tests' GnuPG home (GNUPGHOME, tests/gnupg.sh). What the release key
+# signed is checked as a user checks it: gpgv, with a keyring of the
+# release's public key alone. CHECKSUMS... is the command that writes
+# SHA256SUMS for the folder given last.
 #
-#   make-key NAME KEY        a new key for the e-mail address NAME, with no
-#                            passphrase, its public half exported to KEY
-#   stop-agent               stops the agent that gpg started for the home
-#   lists-every-package DIR  DIR/SHA256SUMS has a line for each package there
-#                            (each file with a .sha256), in name order, that
-#                            sha256sum checks; and no signature
-#   signature-verifies DIR   gpg verifies DIR/SHA256SUMS.asc
-#   changed-byte-fails DIR   gpg fails it for a list with one byte changed
+#   lists-exactly DIR NAME...    DIR/SHA256SUMS has a line for each NAME, in
+#                                order, that sha256sum checks; no signature
+#   leaves-out-others PACKED DIR CHECKSUMS...
+#                                with PACKED's release files in DIR and one
+#                                of another version, SHA256SUMS names that
+#                                one in a warning and lists only the others
+#   fails-without NAME PACKED DIR CHECKSUMS...
+#                                without the release file NAME, SHA256SUMS
+#                                fails, names it, and leaves no older list
+#                                or signature behind
+#   fails-unsigned NAME PACKED DIR CHECKSUMS...
+#                                with HALLO_SIGNING_KEY set, an unsigned NAME
+#                                (an RPM) fails SHA256SUMS, named
+#   signing-fails NAME PACKED DIR PACK...
+#                                a signing that fails (PACK, with a key that
+#                                is not there) leaves no NAME in DIR, not
+#                                even the one packed before
+#   refuses-changes FILE COMMAND...
+#                                COMMAND, given a work tree in which FILE
+#                                was changed, fails and names FILE
+#   signature-verifies DIR       DIR/SHA256SUMS.asc is a good signature by
+#                                DIR/hallo-release-key.asc, one key
+#   changed-byte-fails DIR       not for a list with one byte changed
+#   other-key-fails DIR          nor for a signature by another key
 set -eu
 check=$1
 shift
+here=$(dirname "$0")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-. "$(dirname "$0")/expect.sh"
+. "$here/expect.sh"
+
+# gpgv's status lines for SIGNATURE of FILE, by the public key in DIR.
+verify() {
+    gpg --batch --dearmor <"$1/hallo-release-key.asc" >"$work/keyring.gpg"
+    gpgv --keyring "$work/keyring.gpg" --status-fd 1 "$2" "$3" 2>"$work/gpgv.log"
+}
+# Runs a command that must fail; its output goes to $work/out.
+must_fail() {
+    if "$@" >"$work/out" 2>&1; then
+        cat "$work/out"
+        echo "it succeeded"
+        exit 1
+    fi
+}
+# What the command said, in one line: CMake folds its messages.
+said() {
+    tr -s ' \n' '  ' <"$work/out"
+}
+# Copies PACKED's release files, and their SHA-256 files, to DIR.
+copy_release() {
+    rm -rf "$2"
+    mkdir -p "$2"
+    cp "$1"/* "$2/"
+    rm -f "$2/SHA256SUMS"*
+}
 
 case $check in
-    make-key)
-        name=$1 key=$2
-        gpgconf --kill gpg-agent
-        rm -rf "$GNUPGHOME"
-        mkdir -m 700 "$GNUPGHOME"
-        gpg --batch --quiet --passphrase '' --quick-generate-key "hallo tests <$name>" default sign never
-        gpg --batch --armor --export "$name" >"$key"
-        [ -s "$key" ] || { echo "gpg exported no key" && exit 1; }
-        ;;
-    stop-agent)
-        gpgconf --kill gpg-agent
-        ;;
-    lists-every-package)
+    lists-exactly)
         dir=$1
-        expect "the packages that SHA256SUMS names" \
-            "$(cd "$dir" && ls ./*.sha256 | sed 's|^\./||; s|\.sha256$||' | LC_ALL=C sort)" \
+        shift
+        expect "the files that SHA256SUMS names" "$(printf '%s\n' "$@" | LC_ALL=C sort)" \
             "$(awk '{ print $2 }' "$dir/SHA256SUMS")"
         (cd "$dir" && sha256sum --check --strict SHA256SUMS)
-        [ ! -e "$dir/SHA256SUMS.asc" ] || { echo "SHA256SUMS.asc, though no key was given" && exit 1; }
+        for file in SHA256SUMS.asc hallo-release-key.asc; do
+            [ ! -e "$dir/$file" ] || { echo "$file, though no key was given" && exit 1; }
+        done
         ;;
-    signature-verifies)
-        gpg --batch --verify "$1/SHA256SUMS.asc" "$1/SHA256SUMS"
-        ;;
-    changed-byte-fails)
-        # The first digit of the first checksum, another digit.
-        first=$(head -c 1 "$1/SHA256SUMS")
-        { [ "$first" = 0 ] && printf 1 || printf 0; tail -c +2 "$1/SHA256SUMS"; } >"$work/SHA256SUMS"
-        expect "bytes that differ" 1 "$(cmp -l "$1/SHA256SUMS" "$work/SHA256SUMS" | wc -l)"
-        if gpg --batch --verify "$1/SHA256SUMS.asc" "$work/SHA256SUMS" 2>"$work/gpg.log"; then
-            echo "gpg verified a changed SHA256SUMS"
+    leaves-out-others)
+        packed=$1 dir=$2
+        shift 2
+        copy_release "$packed" "$dir"
+        other=hallo-0.9.0-linux-x86_64.tar.gz
+        echo old >"$dir/$other"
+        (cd "$dir" && sha256sum "$other" >"$other.sha256")
+        "$@" >"$work/out" 2>&1 || { cat "$work/out" && exit 1; }
+        said | grep -oF "$dir/$other is not one of this release's files"
+        if grep -F "$other" "$dir/SHA256SUMS"; then
+            echo "SHA256SUMS lists $other"
             exit 1
         fi
-        grep 'BAD signature' "$work/gpg.log"
+        ;;
+    fails-without)
+        name=$1 packed=$2 dir=$3
+        shift 3
+        copy_release "$packed" "$dir"
+        rm "$dir/$name"
+        echo old >"$dir/SHA256SUMS"
+        echo old >"$dir/SHA256SUMS.asc"
+        must_fail "$@"
+        said | grep -oF "$name"
+        for file in SHA256SUMS SHA256SUMS.asc; do
+            [ ! -e "$dir/$file" ] || { echo "an older $file is left" && exit 1; }
+        done
+        ;;
+    fails-unsigned)
+        name=$1 packed=$2 dir=$3
+        shift 3
+        copy_release "$packed" "$dir"
+        must_fail "$@"
+        said | grep -oF "$name: rpmkeys says"
+        for file in SHA256SUMS SHA256SUMS.asc; do
+            [ ! -e "$dir/$file" ] || { echo "$file was written" && exit 1; }
+        done
+        ;;
+    signing-fails)
+        name=$1 packed=$2 dir=$3
+        shift 3
+        copy_release "$packed" "$dir"
+        must_fail "$@"
+        said | grep -oF "$name is not signed"
+        for file in "$name" "$name.sha256"; do
+            [ ! -e "$dir/$file" ] || { echo "$file is left in $dir" && exit 1; }
+        done
+        ;;
+    refuses-changes)
+        file=$1
+        shift
+        must_fail "$@"
+        said | grep -oE "changes to [^:]*$file"
+        ;;
+    signature-verifies)
+        dir=$1
+        expect "keys in the public key file" 1 \
+            "$(gpg --batch --show-keys --with-colons "$dir/hallo-release-key.asc" | grep -c '^pub:')"
+        verify "$dir" "$dir/SHA256SUMS.asc" "$dir/SHA256SUMS" >"$work/status" ||
+            { cat "$work/gpgv.log" && exit 1; }
+        grep '^\[GNUPG:\] VALIDSIG ' "$work/status"
+        ;;
+    changed-byte-fails)
+        dir=$1
+        # The first digit of the first checksum, another digit.
+        first=$(head -c 1 "$dir/SHA256SUMS")
+        { [ "$first" = 0 ] && printf 1 || printf 0; tail -c +2 "$dir/SHA256SUMS"; } >"$work/SHA256SUMS"
+        expect "bytes that differ" 1 "$(cmp -l "$dir/SHA256SUMS" "$work/SHA256SUMS" | wc -l)"
+        if verify "$dir" "$dir/SHA256SUMS.asc" "$work/SHA256SUMS" >"$work/status"; then
+            echo "gpgv verified a changed SHA256SUMS"
+            exit 1
+        fi
+        grep '^\[GNUPG:\] BADSIG ' "$work/status"
+        ;;
+    other-key-fails)
+        dir=$1
+        gpg --batch --local-user hallo-other@example.invalid --armor --detach-sign \
+            --output "$work/other.asc" "$dir/SHA256SUMS"
+        if verify "$dir" "$work/other.asc" "$dir/SHA256SUMS" >"$work/status"; then
+            echo "gpgv verified a signature by another key"
+            exit 1
+        fi
+        grep '^\[GNUPG:\] NO_PUBKEY ' "$work/status"
         ;;
     *)
         echo "no such check: $check" >&2

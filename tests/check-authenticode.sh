@@ -1,0 +1,135 @@
+#!/bin/bash
+# check-authenticode.sh CHECK ARG...: the Authenticode signature of hallo.exe
+# in a Windows zip, made with throwaway certificates that only the tests
+# have, and checked as a user checks it: osslsigncode, against the one
+# certificate alone. CMAKE reads zips (cmake -E tar).
+#
+#   make-certs DIR             in DIR, two self-signed code-signing
+#                              certificates, valid from 1980 on, as a
+#                              signature made at the packages' date must be:
+#                              cert.pem and key.pem (and both in cert.p12),
+#                              and other-cert.pem and other-key.pem
+#   verifies CMAKE ZIP CERT    the zip's hallo.exe verifies with CERT alone
+#   changed-byte-fails CMAKE ZIP CERT
+#                              not once a byte of its report is changed
+#   other-cert-fails CMAKE ZIP CERT
+#                              nor against another certificate, CERT
+#   unsigned-again CMAKE ZIP UNSIGNED
+#                              without its signature it is, byte for byte,
+#                              the hallo.exe of the unsigned zip UNSIGNED
+#   signing-fails NAME PACKED DIR PACK...
+#                              packing with a certificate that cannot sign
+#                              (PACK) fails, and leaves no NAME in DIR, not
+#                              even the one packed before
+set -eu
+check=$1
+shift
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Unpacks the zip's hallo.exe as $work/NAME.
+exe_of() {
+    mkdir "$work/$3.d"
+    (cd "$work/$3.d" && "$1" -E tar xf "$2")
+    cp "$work/$3.d"/*/bin/hallo.exe "$work/$3"
+}
+verify() {
+    osslsigncode verify -CAfile "$2" -in "$1" >"$work/verify.log" 2>&1
+}
+# A self-signed certificate that openssl ca dates from 1980: openssl req
+# dates it from now, after the time it is to sign at.
+make_cert() {
+    local dir=$1 name=$2
+    local ca=$work/ca-$name
+    mkdir "$ca"
+    : >"$ca/index.txt"
+    echo 01 >"$ca/serial"
+    cat >"$ca/ca.cnf" <<CNF
+[ca]
+default_ca = throwaway
+[throwaway]
+database = $ca/index.txt
+new_certs_dir = $ca
+serial = $ca/serial
+default_md = sha256
+policy = anything
+x509_extensions = codesign
+unique_subject = no
+[anything]
+commonName = supplied
+[codesign]
+basicConstraints = critical,CA:FALSE
+keyUsage = critical,digitalSignature
+extendedKeyUsage = critical,codeSigning
+subjectKeyIdentifier = hash
+authorityKeyIdentifier = keyid
+CNF
+    openssl req -config /dev/null -new -newkey rsa:3072 -noenc -keyout "$dir/${name}key.pem" \
+        -out "$ca/req.pem" -subj "/CN=hallo tests ${name}code signing" 2>/dev/null
+    openssl ca -batch -config "$ca/ca.cnf" -selfsign -keyfile "$dir/${name}key.pem" \
+        -in "$ca/req.pem" -out "$dir/${name}cert.pem" \
+        -startdate 19800101000000Z -enddate 20991231235959Z -notext 2>/dev/null
+}
+
+case $check in
+    make-certs)
+        dir=$1
+        rm -rf "$dir"
+        mkdir -p "$dir"
+        make_cert "$dir" ""
+        make_cert "$dir" other-
+        openssl pkcs12 -export -in "$dir/cert.pem" -inkey "$dir/key.pem" -out "$dir/cert.p12" -passout pass:
+        ;;
+    verifies)
+        exe_of "$1" "$2" signed.exe
+        verify "$work/signed.exe" "$3" || { cat "$work/verify.log" && exit 1; }
+        ;;
+    changed-byte-fails)
+        exe_of "$1" "$2" signed.exe
+        # The "H" of "Hallo!", in the data that the signature covers.
+        offset=$(grep -obUaF 'Hallo!' "$work/signed.exe" | head -n 1 | cut -d: -f1)
+        printf 'J' | dd of="$work/signed.exe" bs=1 seek="$offset" conv=notrunc status=none
+        if verify "$work/signed.exe" "$3"; then
+            echo "osslsigncode verified a changed hallo.exe"
+            exit 1
+        fi
+        ;;
+    other-cert-fails)
+        exe_of "$1" "$2" signed.exe
+        if verify "$work/signed.exe" "$3"; then
+            echo "osslsigncode verified hallo.exe with another certificate"
+            exit 1
+        fi
+        ;;
+    unsigned-again)
+        exe_of "$1" "$2" signed.exe
+        exe_of "$1" "$3" unsigned.exe
+        if cmp -s "$work/signed.exe" "$work/unsigned.exe"; then
+            echo "hallo.exe in $2 is not signed"
+            exit 1
+        fi
+        osslsigncode remove-signature -in "$work/signed.exe" -out "$work/removed.exe" >/dev/null
+        cmp "$work/removed.exe" "$work/unsigned.exe"
+        ;;
+    signing-fails)
+        name=$1 packed=$2 dir=$3
+        shift 3
+        rm -rf "$dir"
+        mkdir -p "$dir"
+        cp "$packed/$name" "$packed/$name.sha256" "$dir/"
+        if "$@" >"$work/out" 2>&1; then
+            cat "$work/out"
+            echo "packing succeeded"
+            exit 1
+        fi
+        grep -F "hallo.exe could not be signed" "$work/out"
+        for file in "$name" "$name.sha256"; do
+            [ ! -e "$dir/$file" ] || { echo "$file is left in $dir" && exit 1; }
+        done
+        ;;
+    *)
+        echo "no such check: $check" >&2
+        exit 2
+        ;;
+esac
