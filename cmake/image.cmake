@@ -2,41 +2,67 @@
 # beside it, into DIRECTORY:
 #
 #   cmake -DSOURCE_DIR=... -DBUILD_ROOT=... -DWORK=... -DNAME=hallo -DVERSION=...
-#         -DLICENSE=MIT -P image.cmake -- DIRECTORY
+#         -DLICENSE=MIT -DSUMMARY=... -P image.cmake -- DIRECTORY
 #
-# One OCI image index, tagged VERSION, of an image for each platform of
-# cmake/targets.txt: one layer holding that target's static program as
-# /hallo (755, root), its entry point, two labels and nothing else, no shell
-# and no history. buildah makes each image FROM scratch and the index from
-# them, in a store of its own under WORK, never the machine's. The images go
-# in the rows' order, one at a time, so that the index has the same order on
-# every run. Each image is dated by the packages' date, and the OCI layout is
+# One OCI image index, named NAME:VERSION (so that podman load names it so),
+# of an image for each platform of cmake/targets.txt: one layer holding that
+# target's static program as /hallo (755, root), its entry point, and the
+# notices that go with it: the program's licence, and the copyright of the C
+# runtime that the static program holds, under /usr/share/licenses/. Labels
+# and annotations say what it is (org.opencontainers.image.*: its title,
+# version, licences, date and commit); no shell, no history, no empty
+# annotation. buildah makes each image FROM scratch and the index from them,
+# in a store of its own under WORK, never the machine's. The images go in the
+# rows' order, one at a time, so that the index has the same order on every
+# run. Each image is dated by the packages' date, and the OCI layout is
 # packed into a tar of sorted names, one time and root as owner: the same
-# programs give the same bytes. BUILD_ROOT is the folder of the workflows'
-# build folders, where each target's workflow left its static program.
+# programs give the same bytes.
+#
+# BUILD_ROOT is the folder of the workflows' build folders, where each
+# target's workflow left its static program and its runtime's notice
+# (static-runtime/RUNTIME/copyright). A program that was not built from this
+# source tree, as its build recorded (cmake/source-state.cmake), is refused.
 include("${CMAKE_CURRENT_LIST_DIR}/require.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/tool-locale.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/targets.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/source-date.cmake")
-set(programs BUILDAH buildah buildah TAR tar tar)
+set(programs BUILDAH buildah buildah TAR tar tar JQ jq jq)
 if(EXISTS "${SOURCE_DIR}/.git")
   list(APPEND programs GIT git git)
 endif()
 require_programs("The container image" PROGRAMS ${programs})
 math(EXPR last "${CMAKE_ARGC} - 1")
 set(directory "${CMAKE_ARGV${last}}")
+source_state("${SOURCE_DIR}" "${GIT}")
 source_date(date "${SOURCE_DIR}" "${GIT}")
+execute_process(
+  COMMAND date -u -d "@${date}" +%Y-%m-%dT%H:%M:%SZ
+  OUTPUT_VARIABLE created
+  OUTPUT_STRIP_TRAILING_WHITESPACE
+  COMMAND_ERROR_IS_FATAL ANY)
 
-# Every platform's program, or the workflows that build those missing.
+# Every platform's program, built from this very tree, or the workflows that
+# build those missing or built from another.
 set(platforms "")
 set(missing "")
+set(stale "")
 foreach(row IN LISTS target_rows)
   read_target_row("${row}")
   if(NOT row_platform STREQUAL -)
-    set(program "${BUILD_ROOT}/${row_workflow}/hallo-static")
-    if(NOT EXISTS "${program}")
-      list(APPEND missing "${row_workflow}")
+    set(build "${BUILD_ROOT}/${row_workflow}")
+    set(program "${build}/hallo-static")
+    file(GLOB runtime LIST_DIRECTORIES true RELATIVE "${build}/static-runtime"
+      "${build}/static-runtime/*")
+    set(built "")
+    if(EXISTS "${build}/source-state")
+      file(STRINGS "${build}/source-state" built LIMIT_COUNT 1)
     endif()
-    list(APPEND platforms "${row_platform}" "${program}")
+    if(NOT EXISTS "${program}" OR NOT runtime)
+      list(APPEND missing "${row_workflow}")
+    elseif(NOT built STREQUAL source_state_text)
+      list(APPEND stale "${program} (built from ${built})")
+    endif()
+    list(APPEND platforms "${row_platform}" "${build}" "${runtime}")
   endif()
 endforeach()
 if(missing)
@@ -44,6 +70,11 @@ if(missing)
   list(JOIN missing "; " missing)
   message(FATAL_ERROR "The container image holds every Linux target's static program; "
     "run first: ${missing}")
+endif()
+if(stale)
+  list(JOIN stale "\n  " stale)
+  message(FATAL_ERROR "The container image is made of ${source_state_text}, and these "
+    "static programs are not: run their workflows again:\n  ${stale}")
 endif()
 
 set(store "${WORK}/store")
@@ -62,10 +93,21 @@ function(buildah)
   endif()
 endfunction()
 
+# What each image and the index say of themselves, KEY=VALUE, none empty.
+set(annotations
+  "org.opencontainers.image.title=${NAME}"
+  "org.opencontainers.image.description=${SUMMARY}"
+  "org.opencontainers.image.version=${VERSION}"
+  "org.opencontainers.image.created=${created}")
+if(source_commit)
+  list(APPEND annotations "org.opencontainers.image.revision=${source_commit}")
+endif()
+
 set(index "${NAME}:${VERSION}")
+set(all_licenses "")
 buildah(manifest create "${index}")
 while(platforms)
-  list(POP_FRONT platforms platform program)
+  list(POP_FRONT platforms platform build runtime)
   # linux/arm64/v8: OS, architecture and variant.
   string(REPLACE "/" ";" fields "${platform}")
   list(GET fields 0 os)
@@ -76,17 +118,66 @@ while(platforms)
     list(GET fields 2 variant)
     set(variant --variant "${variant}")
   endif()
+  static_runtime_license(runtime_license "${runtime}")
+  set(licenses "${LICENSE}")
+  if(NOT runtime_license STREQUAL LICENSE)
+    set(licenses "${LICENSE} AND ${runtime_license}")
+  endif()
+  list(APPEND all_licenses ${LICENSE} ${runtime_license})
   buildah(from --quiet --os "${os}" --arch "${arch}" ${variant} scratch OUTPUT container)
-  buildah(copy --quiet --chmod 0755 --chown 0:0 "${container}" "${program}" /hallo)
+  buildah(copy --quiet --chmod 0755 --chown 0:0 "${container}" "${build}/hallo-static" /hallo)
+  buildah(copy --quiet --chmod 0644 --chown 0:0 "${container}" "${SOURCE_DIR}/LICENSE"
+    "/usr/share/licenses/${NAME}/LICENSE")
+  buildah(copy --quiet --chmod 0644 --chown 0:0 "${container}"
+    "${build}/static-runtime/${runtime}/copyright" "/usr/share/licenses/${runtime}/copyright")
+  # buildah gives an image FROM scratch empty base.name and base.digest
+  # annotations: there is no base to name.
+  set(config --annotation org.opencontainers.image.base.digest-
+    --annotation org.opencontainers.image.base.name-)
+  foreach(annotation IN LISTS annotations ITEMS "org.opencontainers.image.licenses=${licenses}")
+    list(APPEND config --annotation "${annotation}")
+  endforeach()
   buildah(config --os "${os}" --arch "${arch}" ${variant} --entrypoint "[\"/hallo\"]"
     --label "org.opencontainers.image.version=${VERSION}"
-    --label "org.opencontainers.image.licenses=${LICENSE}"
-    "${container}")
+    --label "org.opencontainers.image.licenses=${licenses}"
+    ${config} "${container}")
   buildah(commit --quiet --format oci --timestamp "${date}" --omit-history --identity-label=false
     --manifest "${index}" "${container}")
   buildah(rm "${container}")
 endwhile()
-buildah(manifest push --quiet --all --format oci "${index}" "oci:${layout}:${VERSION}")
+buildah(manifest push --quiet --all --format oci "${index}" "oci:${layout}:${index}")
+
+# buildah cannot annotate the index itself: the index blob is written again
+# with the annotations, under its new digest, and index.json points at it.
+list(REMOVE_DUPLICATES all_licenses)
+list(JOIN all_licenses " AND " all_licenses)
+list(APPEND annotations "org.opencontainers.image.licenses=${all_licenses}")
+list(SORT annotations)
+set(json "{}")
+foreach(annotation IN LISTS annotations)
+  string(REGEX MATCH "^([^=]+)=(.*)$" pair "${annotation}")
+  string(JSON json SET "${json}" "${CMAKE_MATCH_1}" "\"${CMAKE_MATCH_2}\"")
+endforeach()
+execute_process(
+  COMMAND "${JQ}" -r ".manifests[0].digest" "${layout}/index.json"
+  OUTPUT_VARIABLE old
+  OUTPUT_STRIP_TRAILING_WHITESPACE
+  COMMAND_ERROR_IS_FATAL ANY)
+string(REPLACE "sha256:" "${layout}/blobs/sha256/" old "${old}")
+execute_process(
+  COMMAND "${JQ}" -cjS --argjson annotations "${json}" ".annotations = $annotations" "${old}"
+  OUTPUT_FILE "${layout}/index.new"
+  COMMAND_ERROR_IS_FATAL ANY)
+file(SHA256 "${layout}/index.new" sha256)
+file(SIZE "${layout}/index.new" size)
+file(RENAME "${layout}/index.new" "${layout}/blobs/sha256/${sha256}")
+file(REMOVE "${old}")
+execute_process(
+  COMMAND "${JQ}" -cj --arg digest "sha256:${sha256}" --argjson size "${size}"
+    ".manifests[0].digest = $digest | .manifests[0].size = $size" "${layout}/index.json"
+  OUTPUT_FILE "${layout}/index.json.new"
+  COMMAND_ERROR_IS_FATAL ANY)
+file(RENAME "${layout}/index.json.new" "${layout}/index.json")
 
 set(archive "${directory}/${NAME}-${VERSION}-oci.tar")
 file(MAKE_DIRECTORY "${directory}")

@@ -18,3 +18,43 @@ macro(read_target_row row)
   set(row_platform "${CMAKE_MATCH_8}")
   set(row_workflow "${CMAKE_MATCH_9}")
 endmacro()
+
+# target_packages(VAR VERSION) after read_target_row: the release files that
+# the row's workflow packs, by name: its archive (a zip for Windows, else a
+# tar.gz), and its Debian and RPM packages where it has an architecture for
+# them. Each has a SHA-256 file beside it.
+function(target_packages var version)
+  if(row_file_format MATCHES "^pei-")
+    set(files "hallo-${version}-${row_target}.zip")
+  else()
+    set(files "hallo-${version}-${row_target}.tar.gz")
+  endif()
+  if(NOT row_debian STREQUAL -)
+    list(APPEND files "hallo_${version}_${row_debian}.deb")
+  endif()
+  if(NOT row_rpm STREQUAL -)
+    list(APPEND files "hallo-${version}-1.${row_rpm}.rpm")
+  endif()
+  set(${var} "${files}" PARENT_SCOPE)
+endfunction()
+
+# static_runtime(VAR) after read_target_row: the static program's C runtime
+# by its name, musl or glibc. static_runtime_license(VAR RUNTIME): its
+# licence, by its SPDX name, which the container image names beside the
+# program's.
+function(static_runtime var)
+  if(row_static STREQUAL glibc)
+    set(${var} glibc PARENT_SCOPE)
+  else()
+    set(${var} musl PARENT_SCOPE)
+  endif()
+endfunction()
+function(static_runtime_license var runtime)
+  if(runtime STREQUAL glibc)
+    set(${var} LGPL-2.1-or-later PARENT_SCOPE)
+  elseif(runtime STREQUAL musl)
+    set(${var} MIT PARENT_SCOPE)
+  else()
+    message(FATAL_ERROR "No licence is known for the C runtime '${runtime}'")
+  endif()
+endfunction()

@@ -1,19 +1,25 @@
 #!/bin/bash
-# check-oci.sh CHECK ARCHIVE VERSION ARG...: one property of the container
-# image ARCHIVE, an OCI image layout in a tar, tagged VERSION.
+# check-oci.sh CHECK ARCHIVE NAME VERSION STATE ARG...: one property of the
+# container image ARCHIVE, an OCI image layout in a tar, named NAME:VERSION,
+# made from what the build's record STATE names (cmake/source-state.cmake).
 #
-#   index PLATFORM...      the layout holds one index, tagged VERSION, of an
-#                          image for each PLATFORM, in that order; every
-#                          blob is what its name says
-#   platform PLATFORM LICENSE HEADER MAX DATE...
-#                          that platform's image: one layer of one file,
-#                          /hallo, a static program with the ELF HEADER, of
-#                          at most MAX bytes compressed (- for no bound);
-#                          its entry point and labels and nothing else,
-#                          dated by what the command DATE prints
+#   index LICENSES PLATFORM...
+#                          the layout holds one index, named NAME:VERSION,
+#                          of an image for each PLATFORM, in that order,
+#                          annotated as below for all the LICENSES in it;
+#                          every blob is what its name says
+#   platform PLATFORM LICENSES HEADER MAX LICENSE RUNTIME NOTICE DATE...
+#                          that platform's image: one layer, with /hallo, a
+#                          static program with the ELF HEADER, the program's
+#                          LICENSE and its C RUNTIME's NOTICE, at most MAX
+#                          bytes compressed (- for no bound); its entry
+#                          point and labels and nothing else, dated by what
+#                          the command DATE prints; annotated with its
+#                          title, description, version, date, commit and
+#                          LICENSES (an SPDX expression), none of them empty
 set -eu
-check=$1 archive=$2 version=$3
-shift 3
+check=$1 archive=$2 name=$3 version=$4 state=$5
+shift 5
 here=$(dirname "$0")
 
 work=$(mktemp -d)
@@ -21,24 +27,48 @@ trap 'rm -rf "$work"' EXIT
 tar -xf "$archive" -C "$work"
 layout=$work
 
-. "$(dirname "$0")/expect.sh"
+. "$here/expect.sh"
 blob() {
     printf '%s/blobs/%s' "$layout" "${1/://}"
 }
-# The image index that the tag names.
+# The image index that the name names.
 index=$(blob "$(jq -r '.manifests[0].digest' "$layout/index.json")")
 platforms() {
     jq -r '.manifests[].platform | "\(.os)/\(.architecture)" + (if .variant then "/\(.variant)" else "" end)' "$index"
 }
+commit=$(sed -n '1s/^commit //p' "$state")
+# The annotations of a manifest or an index, KEY=VALUE, sorted: those every
+# image has, and the date and licences given.
+expected_annotations() {
+    {
+        printf 'org.opencontainers.image.%s\n' "title=$name" "version=$version" "created=$1" \
+            "licenses=$2" "description=$(jq -r '.annotations["org.opencontainers.image.description"] // ""' "$3")"
+        [ -z "$commit" ] || printf 'org.opencontainers.image.revision=%s\n' "$commit"
+    } | LC_ALL=C sort
+}
+annotations_of() {
+    jq -r '.annotations // {} | to_entries[] | "\(.key)=\(.value)"' "$1" | LC_ALL=C sort
+}
+no_empty_annotation() {
+    expect "empty annotations in $2" "" "$(jq -r '.annotations // {} | to_entries[] | select(.value == "") | .key' "$1")"
+    [ -n "$(jq -r '.annotations["org.opencontainers.image.description"] // ""' "$1")" ] ||
+        { echo "$2 has no description" && exit 1; }
+}
 
 case $check in
     index)
+        licenses=$1
+        shift
         expect "layout version" 1.0.0 "$(jq -r .imageLayoutVersion "$layout/oci-layout")"
-        expect "what index.json holds: kind, tag" \
-            "application/vnd.oci.image.index.v1+json $version" \
+        expect "what index.json holds: kind, name" \
+            "application/vnd.oci.image.index.v1+json $name:$version" \
             "$(jq -r '.manifests[] | "\(.mediaType) \(.annotations["org.opencontainers.image.ref.name"])"' \
                 "$layout/index.json" | paste -sd ' ')"
         expect "platforms, in order" "$*" "$(platforms | paste -sd ' ')"
+        created=$(jq -r '.annotations["org.opencontainers.image.created"]' "$index")
+        no_empty_annotation "$index" "the index"
+        expect "the index's annotations" "$(expected_annotations "$created" "$licenses" "$index")" \
+            "$(annotations_of "$index")"
         expect "owners and modes of the archive's entries" "-rw-r--r-- 0/0 drwxr-xr-x 0/0" \
             "$(tar -tvf "$archive" --numeric-owner | awk '{ print $1, $2 }' | sort -u | paste -sd ' ')"
         for file in "$layout"/blobs/sha256/*; do
@@ -46,24 +76,28 @@ case $check in
         done
         ;;
     platform)
-        platform=$1 license=$2 header=$3 max=$4
-        shift 4
+        platform=$1 licenses=$2 header=$3 max=$4 license=$5 runtime=$6 notice=$7
+        shift 7
         date=$("$@")
+        created=$(date -u -d "@$date" +%Y-%m-%dT%H:%M:%SZ)
         manifest=$(blob "$(jq -r --argjson n "$(platforms | grep -nxF "$platform" | cut -d: -f1)" \
             '.manifests[$n - 1].digest' "$index")")
         config=$(blob "$(jq -r .config.digest "$manifest")")
         expect "the layers, by kind" application/vnd.oci.image.layer.v1.tar+gzip \
             "$(jq -r '.layers[].mediaType' "$manifest" | paste -sd ' ')"
+        no_empty_annotation "$manifest" "the manifest"
+        expect "the manifest's annotations" "$(expected_annotations "$created" "$licenses" "$manifest")" \
+            "$(annotations_of "$manifest")"
         expect "the platform its configuration names" "$platform" \
             "$(jq -r '"\(.os)/\(.architecture)" + (if .variant then "/\(.variant)" else "" end)' "$config")"
         expect "the configuration's own entries" "Entrypoint Labels" \
             "$(jq -r '.config | keys[]' "$config" | paste -sd ' ')"
         expect "entry point" '["/hallo"]' "$(jq -c .config.Entrypoint "$config")"
         expect "labels" \
-            "{\"org.opencontainers.image.licenses\":\"$license\",\"org.opencontainers.image.version\":\"$version\"}" \
+            "{\"org.opencontainers.image.licenses\":\"$licenses\",\"org.opencontainers.image.version\":\"$version\"}" \
             "$(jq -cS .config.Labels "$config")"
         expect "history" null "$(jq -c .history "$config")"
-        expect "created" "$(date -u -d "@$date" +%Y-%m-%dT%H:%M:%SZ)" "$(jq -r .created "$config")"
+        expect "created" "$created" "$(jq -r .created "$config")"
 
         layer=$(blob "$(jq -r '.layers[0].digest' "$manifest")")
         size=$(wc -c <"$layer")
@@ -74,10 +108,17 @@ case $check in
         fi
         expect "the layer's uncompressed digest" "$(jq -r '.rootfs.diff_ids[0]' "$config")" \
             "sha256:$(gzip -dc "$layer" | sha256sum | cut -d' ' -f1)"
-        expect "the layer's files: mode, owner, time, name" \
-            "-rwxr-xr-x 0/0 $(date -u -d "@$date" '+%Y-%m-%d %H:%M') hallo" \
+        when=$(date -u -d "@$date" '+%Y-%m-%d %H:%M')
+        # In the order of their names.
+        expect "the layer's entries: mode, owner, time, name" \
+            "$(printf -- "%s 0/0 $when %s\n" -rwxr-xr-x hallo drwxr-xr-x usr/ drwxr-xr-x usr/share/ \
+                drwxr-xr-x usr/share/licenses/ drwxr-xr-x "usr/share/licenses/$name/" \
+                -rw-r--r-- "usr/share/licenses/$name/LICENSE" drwxr-xr-x "usr/share/licenses/$runtime/" \
+                -rw-r--r-- "usr/share/licenses/$runtime/copyright" | LC_ALL=C sort -t ' ' -k 5)" \
             "$(TZ=UTC0 tar -tvzf "$layer" --numeric-owner | awk '{ print $1, $2, $4, $5, $6 }')"
-        tar -xzf "$layer" -C "$work" hallo
+        tar -xzf "$layer" -C "$work" hallo usr
+        cmp "$license" "$work/usr/share/licenses/$name/LICENSE"
+        cmp "$notice" "$work/usr/share/licenses/$runtime/copyright"
         bash "$here/check-image.sh" - header "$work/hallo" "$header"
         bash "$here/check-image.sh" - elf-static "$work/hallo"
         ;;
