@@ -1,0 +1,34 @@
+# run_workflows WORKFLOW...: runs the workflows named in the current
+# checkout, side by side, each with its log in build/logs/, except the two
+# that read what the others made: image and checksums, after them. A
+# workflow that fails shows its log. .ci/run sources this, and runs it as
+# other users too.
+run_workflows() {
+    local workflow failed=() after=()
+    local -A pids=()
+    mkdir -p build/logs
+    for workflow in "$@"; do
+        case $workflow in
+            image | checksums) after+=("$workflow") ;;
+            *)
+                cmake --workflow --preset "$workflow" >"build/logs/$workflow.log" 2>&1 &
+                pids[$workflow]=$!
+                ;;
+        esac
+    done
+    for workflow in "${!pids[@]}"; do
+        wait "${pids[$workflow]}" || failed+=("$workflow")
+    done
+    if [ "${#failed[@]}" = 0 ]; then
+        for workflow in "${after[@]}"; do
+            cmake --workflow --preset "$workflow" >"build/logs/$workflow.log" 2>&1 ||
+                { failed+=("$workflow") && break; }
+        done
+    fi
+    for workflow in "${failed[@]}"; do
+        echo "=== the workflow $workflow failed in $PWD:"
+        cat "build/logs/$workflow.log"
+    done
+    [ "${#failed[@]}" = 0 ] || return 1
+    echo "$PWD: $# workflows passed"
+}
