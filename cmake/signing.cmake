@@ -1,6 +1,6 @@
 # Signing a release: the OpenPGP key that HALLO_SIGNING_KEY names, from the
 # builder's GnuPG keyring, and the Authenticode certificate that
-# HALLO_AUTHENTICODE_CERT names (cmake/authenticode.cmake). Nothing is
+# HALLO_AUTHENTICODE_CERT names (cmake/scripts/authenticode.cmake). Nothing is
 # signed without them. Every signature is checked against that key or
 # certificate alone before anything is published: a signature that a
 # keyring of many keys accepts proves nothing.

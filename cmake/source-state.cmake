@@ -9,7 +9,7 @@
 #                       is a commit by construction)
 #   source_state_text   one line that says all of it, as the stamps hold it
 # A checkout asks git (the program GIT); the source tarball reads
-# cmake/source-commit, into which git archive wrote the commit.
+# packaging/source-commit, into which git archive wrote the commit.
 #
 # require_committed(WHAT SOURCE_DIR GIT HINT) stops, naming the changed
 # files, unless the tree is a commit with no changes: what WHAT makes is
@@ -55,7 +55,7 @@ function(source_state source_dir git)
       endforeach()
     endif()
   else()
-    file(STRINGS "${source_dir}/cmake/source-commit" archived LIMIT_COUNT 1)
+    file(STRINGS "${source_dir}/packaging/source-commit" archived LIMIT_COUNT 1)
     if(archived MATCHES "^([0-9a-f]+) ([0-9]+)$")
       set(commit "${CMAKE_MATCH_1}")
       set(date "${CMAKE_MATCH_2}")

@@ -1,22 +1,22 @@
-# target_rows: the rows of cmake/targets.txt. read_target_row(ROW) sets the
-# columns of one as row_target, row_gnu_type, row_file_format, row_header,
-# row_debian, row_rpm, row_static, row_platform and row_workflow.
-file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/targets.txt" target_rows REGEX "^[^#]")
+# target_rows: the rows of targets.txt, one for each machine.
+# read_target_row(ROW) sets the columns of one as row_target, row_gnu_type,
+# row_workflow, row_toolchain, row_compiler, row_cpu, row_ld, row_static,
+# row_format, row_header, row_libc, row_hardening, row_debian, row_rpm,
+# row_platform and row_what, its words.
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../targets.txt" target_rows REGEX "^[^#]")
+set(target_columns target gnu_type workflow toolchain compiler cpu ld static format header libc
+  hardening debian rpm platform)
 macro(read_target_row row)
-  # The header is several words; every other column is one.
-  if(NOT "${row}" MATCHES
-      "^([^ ]+) +([^ ]+) +([^ ]+) +(.+[^ ]) +([^ ]+) +([^ ]+) +([^ ]+) +([^ ]+) +([^ ]+)$")
-    message(FATAL_ERROR "cmake/targets.txt: a row without its nine columns: '${row}'")
+  string(REGEX REPLACE " +" ";" row_words "${row}")
+  list(LENGTH target_columns row_count)
+  list(LENGTH row_words row_length)
+  if(row_length LESS_EQUAL row_count)
+    message(FATAL_ERROR "targets.txt: a row without its ${row_count} columns and its words: '${row}'")
   endif()
-  set(row_target "${CMAKE_MATCH_1}")
-  set(row_gnu_type "${CMAKE_MATCH_2}")
-  set(row_file_format "${CMAKE_MATCH_3}")
-  set(row_header "${CMAKE_MATCH_4}")
-  set(row_debian "${CMAKE_MATCH_5}")
-  set(row_rpm "${CMAKE_MATCH_6}")
-  set(row_static "${CMAKE_MATCH_7}")
-  set(row_platform "${CMAKE_MATCH_8}")
-  set(row_workflow "${CMAKE_MATCH_9}")
+  foreach(row_column IN LISTS target_columns)
+    list(POP_FRONT row_words row_${row_column})
+  endforeach()
+  list(JOIN row_words " " row_what)
 endmacro()
 
 # target_packages(VAR VERSION) after read_target_row: the release files that
@@ -24,7 +24,7 @@ endmacro()
 # tar.gz), and its Debian and RPM packages where it has an architecture for
 # them. Each has a SHA-256 file beside it.
 function(target_packages var version)
-  if(row_file_format MATCHES "^pei-")
+  if(row_format MATCHES "^pei-")
     set(files "hallo-${version}-${row_target}.zip")
   else()
     set(files "hallo-${version}-${row_target}.tar.gz")

@@ -21,7 +21,7 @@ imports() {
         NF == 0 { dll = "" }'
 }
 
-# What cmake/targets.txt calls the header: ELF's class, byte order and machine, or
+# What targets.txt calls the header: ELF's class, byte order and machine, or
 # the kind of PE optional header (its magic number).
 header_of() {
     local bytes
@@ -29,8 +29,8 @@ header_of() {
     read -r b0 b1 b2 b3 class order _ _ _ _ _ _ _ _ _ _ _ _ m0 m1 <<<"$bytes"
     if [ "$b0 $b1 $b2 $b3" = "127 69 76 70" ]; then
         case $order in
-            1) printf 'ELF%s LSB machine %s\n' "$((class * 32))" "$((m0 + 256 * m1))" ;;
-            2) printf 'ELF%s MSB machine %s\n' "$((class * 32))" "$((256 * m0 + m1))" ;;
+            1) printf 'ELF%s-LSB-%s\n' "$((class * 32))" "$((m0 + 256 * m1))" ;;
+            2) printf 'ELF%s-MSB-%s\n' "$((class * 32))" "$((256 * m0 + m1))" ;;
         esac
     else
         case $(printf '%s\n' "$headers" | awk '$1 == "Magic" { print $2 }') in
@@ -44,7 +44,8 @@ header_of() {
 
 case $check in
     elf-loads-only-libc)
-        expect "shared libraries loaded (NEEDED)" "libc.so.6" \
+        # LIBC: the C library's soname, as the target's row has it.
+        expect "shared libraries loaded (NEEDED)" "$1" \
             "$(printf '%s\n' "$headers" | awk '$1 == "NEEDED" { print $2 }' | paste -sd ' ')"
         ;;
     elf-static)
@@ -54,13 +55,29 @@ case $check in
             "$(readelf --program-headers --wide "$executable" |
                 awk '$1 == "INTERP" || $1 == "DYNAMIC" { print $1 }' | paste -sd ' ')"
         ;;
+    elf-hardening)
+        # WHAT: what the target's row says its program has, of a stack that
+        # is not executable (nx-stack), no segment both writable and
+        # executable (w^x), relro and now: exactly those. readelf's flags
+        # column holds spaces ("R E"): it is every field between the sizes
+        # and the alignment.
+        segments=$(readelf --program-headers --wide "$executable" | awk '
+            $1 ~ /^(LOAD|GNU_STACK|GNU_RELRO)$/ { flags = ""; for (i = 7; i < NF; i++) flags = flags $i; print $1, flags }')
+        dynamic=$(readelf --dynamic --wide "$executable")
+        has=()
+        awk '$1 == "GNU_STACK" && $2 !~ /E/' <<<"$segments" | grep -q . && has+=(nx-stack)
+        awk '$1 == "LOAD" && $2 ~ /W/ && $2 ~ /E/' <<<"$segments" | grep -q . || has+=("w^x")
+        awk '$1 == "GNU_RELRO"' <<<"$segments" | grep -q . && has+=(relro)
+        grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" && has+=(now)
+        expect "hardening" "$1" "$(IFS=, && echo "${has[*]}")"
+        ;;
     header)
         # HEADER: the header's words, as the target's row has them.
         expect "header" "$1" "$(header_of "$executable")"
         ;;
     format)
         # FORMAT HEADER: objdump's name for it and its header's words, as the
-        # target's row in cmake/targets.txt has them.
+        # target's row in targets.txt has them.
         expect "file format" "$1" "$(printf '%s\n' "$headers" | sed -n 's/.*file format //p')"
         expect "header" "$2" "$(header_of "$executable")"
         ;;

@@ -1,16 +1,38 @@
 #!/bin/bash
 # check-object.sh NM OBJDUMP CHECK OBJECT: one property of a compiled module,
-# read from its symbol table (nm) and its section headers (objdump).
+# read from its symbol table (nm, and readelf for an ELF object) and its
+# section headers (objdump).
 set -eu
 nm=$1 objdump=$2 check=$3 object=$4
 
+format=$("$objdump" -f "$object" | sed -n 's/.*file format //p')
+# ELF types each symbol: a function is FUNC wherever its symbol points. nm's
+# letter says only what kind of section that is, and under 64-bit PowerPC's
+# ELFv1 ABI a function's symbol points at its descriptor, in the data section
+# .opd, which nm calls D (d if local): those are functions, T (t), here.
+functions=""
+case $format in
+    elf*)
+        # Num: Value Size Type Bind Vis [other] Ndx Name
+        functions=$(readelf --syms --wide "$object" |
+            awk '$1 ~ /^[0-9]+:$/ && $4 == "FUNC" && $(NF - 1) != "UND" { print $NF }' | paste -sd ' ')
+        ;;
+esac
 # "name type" for each symbol, names mangled (so without spaces). COFF objects
 # also list each section as a symbol of its own, named after it: those are
 # left out, as the sections are checked by name.
 # 32-bit x86 COFF puts an underscore before every name, which is left off here.
-underscore=$("$objdump" -f "$object" | grep -q 'file format pe-i386' && echo _ || true)
+underscore=""
+[ "$format" = pe-i386 ] && underscore=_
 symbols=$("$nm" --format=posix "$object" |
-    awk -v underscore="$underscore" '$1 !~ /^\./ { sub("^" underscore, "", $1); print $1, $2 }')
+    awk -v underscore="$underscore" -v functions="$functions" '
+        BEGIN { n = split(functions, names, " "); for (i = 1; i <= n; i++) function_named[names[i]] = 1 }
+        $1 !~ /^\./ {
+            sub("^" underscore, "", $1)
+            if ($1 in function_named && $2 == "D") $2 = "T"
+            if ($1 in function_named && $2 == "d") $2 = "t"
+            print $1, $2
+        }')
 sections=$("$objdump" -h "$object" | awk '$1 ~ /^[0-9]+$/ { print $2 }')
 
 # Fails, naming what was found, when the list given is not empty.
@@ -27,7 +49,7 @@ case $check in
         found=$(printf '%s\n' "$symbols" | awk '$1 == "_Z3fooi" { print $2 }')
         if [ "$found" != "$expected" ]; then
             echo "$object: foo(int) is '${found:-absent}', expected '$expected'; its symbols:"
-            "$nm" -C "$object"
+            printf '%s\n' "$symbols" | c++filt
             exit 1
         fi
         ;;
@@ -45,9 +67,10 @@ case $check in
     no-exit-handlers)
         expect_none "sections that run code after main" \
             "$(printf '%s\n' "$sections" | grep -E '^\.(fini_array|dtors|CRT\$X[PT])' || true)"
+        # ARM's EABI registers a destructor with __aeabi_atexit.
         expect_none "calls that register code to run at exit" \
             "$(printf '%s\n' "$symbols" |
-                awk '$2 == "U" && $1 ~ /^(atexit|at_quick_exit|__cxa_atexit|_onexit|on_exit)$/ { print $1 }')"
+                awk '$2 == "U" && $1 ~ /^(atexit|at_quick_exit|__cxa_atexit|__aeabi_atexit|_onexit|on_exit)$/ { print $1 }')"
         ;;
     *)
         echo "no such check: $check" >&2

@@ -4,7 +4,7 @@
 #
 #   contents STATE        one folder NAME-VERSION/, every entry root's, with
 #                         the RPM recipe at its top and, in
-#                         cmake/source-commit, the commit that the build's
+#                         packaging/source-commit, the commit that the build's
 #                         record STATE names; nothing that only CI needs
 #   lint-spec CONFIG      rpmlint, told what CONFIG (tests/rpmlint.toml)
 #                         tells it, has nothing to say of the recipe
@@ -53,8 +53,8 @@ case $check in
         done
         tar -xOzf "$tarball" "$top/hallo.spec" | grep -qx "Version: *${top##*-}" ||
             { echo "no recipe of version ${top##*-} at the top" && exit 1; }
-        commit=$(tar -xOzf "$tarball" "$top/cmake/source-commit" | cut -d' ' -f1)
-        expect "the commit in cmake/source-commit" "$(head -n 1 "$state")" "commit $commit"
+        commit=$(tar -xOzf "$tarball" "$top/packaging/source-commit" | cut -d' ' -f1)
+        expect "the commit in packaging/source-commit" "$(head -n 1 "$state")" "commit $commit"
         ;;
     lint-spec)
         mkdir "$work/config" "$work/home"
@@ -68,11 +68,13 @@ case $check in
         fi
         ;;
     build-ta)
-        rpmbuild_in_work -ta "$tarball"
+        # rpm lists the tarball with a shell command of its own, quotes and
+        # all: it is given the name alone, from the tarball's folder.
+        (cd "$(dirname "$tarball")" && rpmbuild_in_work -ta "$(basename "$tarball")")
         keep_rpm "$1"
         ;;
     rebuild)
-        rpmbuild_in_work --rebuild "$1"
+        (cd "$(dirname "$1")" && rpmbuild_in_work --rebuild "$(basename "$1")")
         keep_rpm "$2"
         ;;
     *)

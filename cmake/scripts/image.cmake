@@ -5,7 +5,7 @@
 #         -DLICENSE=MIT -DSUMMARY=... -P image.cmake -- DIRECTORY
 #
 # One OCI image index, named NAME:VERSION (so that podman load names it so),
-# of an image for each platform of cmake/targets.txt: one layer holding that
+# of an image for each platform of targets.txt: one layer holding that
 # target's static program as /hallo (755, root), its entry point, and the
 # notices that go with it: the program's licence, and the copyright of the C
 # runtime that the static program holds, under /usr/share/licenses/. Labels
@@ -22,10 +22,10 @@
 # target's workflow left its static program and its runtime's notice
 # (static-runtime/RUNTIME/copyright). A program that was not built from this
 # source tree, as its build recorded (cmake/source-state.cmake), is refused.
-include("${CMAKE_CURRENT_LIST_DIR}/require.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/tool-locale.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/targets.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/source-date.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../require.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../tool-locale.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../targets.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../source-date.cmake")
 set(programs BUILDAH buildah buildah TAR tar tar JQ jq jq)
 if(EXISTS "${SOURCE_DIR}/.git")
   list(APPEND programs GIT git git)

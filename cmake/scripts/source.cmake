@@ -8,7 +8,7 @@
 # has no changes to it, so that what the tarball holds, and the version in
 # its name, are that commit's: every clone of one commit gives the same
 # bytes. .gitattributes leaves out what only CI needs and writes the commit
-# into cmake/source-commit, which every package made from the tarball takes
+# into packaging/source-commit, which every package made from the tarball takes
 # its date from. SPEC, the RPM recipe filled in for this version, is added
 # at the top, for rpmbuild -ta.
 #
@@ -26,10 +26,10 @@
 # armored signature, NAME-VERSION.tar.gz.asc, and the source RPM its own,
 # each checked against that key alone; without it, an older signature is
 # removed. A source RPM that is not so signed is removed too.
-include("${CMAKE_CURRENT_LIST_DIR}/require.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/tool-locale.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/signing.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/source-state.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../require.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../tool-locale.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../signing.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../source-state.cmake")
 require_programs("The source tarball" PROGRAMS GIT git git GZIP gzip gzip RPMBUILD rpmbuild rpm)
 if(signing_key)
   signing_fingerprint(fingerprint)
@@ -42,7 +42,7 @@ if(NOT EXISTS "${source_dir}/.git")
     "${source_dir} is not one")
 endif()
 require_committed("The source tarball" "${source_dir}" "${GIT}" "")
-include("${CMAKE_CURRENT_LIST_DIR}/changelog.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../changelog.cmake")
 
 # The version, as the commit's CMakeLists.txt has it.
 set(git "${GIT}" -c "safe.directory=${source_dir}")
@@ -104,7 +104,7 @@ message(STATUS "Wrote ${tarball}")
 
 # The source RPM, made in a folder of its own under /tmp, that rpm records
 # nothing of this machine's paths, at one thread, and dated as the packages.
-include("${CMAKE_CURRENT_LIST_DIR}/source-date.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../source-date.cmake")
 source_date(date "${source_dir}" "${GIT}")
 set(srpm "${PROJECT}-${version}-1.src.rpm")
 set(srpm_path "${DIRECTORY}/${srpm}")
@@ -113,6 +113,10 @@ signing_scratch(top)
 file(MAKE_DIRECTORY "${top}/sources")
 file(COPY_FILE "${tarball}" "${top}/sources/${name}.tar.gz")
 file(COPY_FILE "${SPEC}" "${top}/sources/${PROJECT}.spec")
+# The source RPM records its files' modes, which are not to follow the
+# packer's umask.
+file(CHMOD "${top}/sources/${name}.tar.gz" "${top}/sources/${PROJECT}.spec"
+  PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 string(REPLACE "%" "%%" packager "${PACKAGER}")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env "HOME=${top}" "SOURCE_DATE_EPOCH=${date}"

@@ -4,7 +4,7 @@
 # holds. CPack's own DEB generator takes its members' modes from the packer's
 # umask; dpkg-deb, Debian's own tool, records root as the owner, sorts the
 # members and dates them by SOURCE_DATE_EPOCH (set before this runs), so that
-# the same source gives the same bytes. cmake/pack.cmake gives the paths of
+# the same source gives the same bytes. cmake/scripts/pack.cmake gives the paths of
 # dpkg's tools as CPACK_HALLO_DPKG_DEB and so on.
 
 set(name "${CPACK_PACKAGE_NAME}")
@@ -15,11 +15,11 @@ set(tree "${CPACK_TOPLEVEL_DIRECTORY}/deb")
 set(doc "${tree}/usr/share/doc/${name}")
 
 if(NOT architecture OR architecture STREQUAL -)
-  message(FATAL_ERROR "cmake/targets.txt names no Debian architecture for this target. "
+  message(FATAL_ERROR "targets.txt names no Debian architecture for this target. "
     "To pack without it, configure with -DHALLO_DEB=OFF")
 endif()
 
-include("${CMAKE_CURRENT_LIST_DIR}/changelog.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../changelog.cmake")
 changelog_require_latest("${source}" "${name}" "${version}")
 
 # What the install rule installs, into /usr: cmake --install of the build
@@ -72,7 +72,7 @@ file(WRITE "${doc}/copyright"
   "${license}\n")
 
 file(MAKE_DIRECTORY "${tree}/usr/share/lintian/overrides")
-file(COPY_FILE "${source}/cmake/${name}.lintian-overrides" "${tree}/usr/share/lintian/overrides/${name}")
+file(COPY_FILE "${source}/packaging/${name}.lintian-overrides" "${tree}/usr/share/lintian/overrides/${name}")
 
 # The lowest C library with every symbol version the programs need. Natively
 # dpkg-shlibdeps knows, from the symbols file of the libc6 installed here. A
@@ -89,7 +89,12 @@ if(CPACK_HALLO_CROSSCOMPILING)
   list(TRANSFORM glibc REPLACE "^GLIBC_" "")
   list(SORT glibc COMPARE NATURAL ORDER DESCENDING)
   list(GET glibc 0 glibc)
-  set(depends "libc6 (>= ${glibc})")
+  # The C library's package is named after its soname: libc6 has libc.so.6,
+  # and Alpha's libc6.1 has libc.so.6.1.
+  if(NOT headers MATCHES "NEEDED +libc\\.so\\.([0-9.]+)")
+    message(FATAL_ERROR "The programs need no C library: ${programs}")
+  endif()
+  set(depends "libc${CMAKE_MATCH_1} (>= ${glibc})")
 else()
   # dpkg-shlibdeps reads the package's name from a source tree's control file.
   set(work "${CPACK_TOPLEVEL_DIRECTORY}/shlibdeps")
@@ -104,55 +109,47 @@ else()
   string(REGEX REPLACE "^shlibs:Depends=" "" depends "${depends}")
 endif()
 
-# md5sums lists each file's digest. Installed-Size is counted as
-# dpkg-gencontrol counts it where a Debian build runs it, before md5sums and
-# control are written: each file in whole KiB, and each folder as one, the
-# top one and DEBIAN too.
-file(GLOB_RECURSE entries RELATIVE "${tree}" LIST_DIRECTORIES true "${tree}/*")
-list(SORT entries)
-set(md5sums "")
-set(installed_size 1)
-foreach(path IN LISTS entries)
-  if(IS_DIRECTORY "${tree}/${path}")
-    math(EXPR installed_size "${installed_size} + 1")
-  else()
-    file(MD5 "${tree}/${path}" md5)
-    string(APPEND md5sums "${md5}  ${path}\n")
-    file(SIZE "${tree}/${path}" size)
-    math(EXPR installed_size "${installed_size} + (${size} + 1023) / 1024")
-  endif()
-endforeach()
-
-# The extended description: each line starts with a space, and an empty one
-# is a lone dot.
+# The control file is dpkg-gencontrol's, from a control file of a source
+# package's form, as a Debian build writes it: it counts Installed-Size,
+# with DEBIAN still empty, and orders the fields.
+set(work "${CPACK_TOPLEVEL_DIRECTORY}/debian-source")
+file(REMOVE_RECURSE "${work}")
 string(REPLACE "\n\n" "\n.\n" description "${CPACK_PACKAGE_DESCRIPTION}")
 string(REPLACE "\n" "\n " description " ${description}")
-
-file(WRITE "${tree}/DEBIAN/md5sums" "${md5sums}")
-file(WRITE "${tree}/DEBIAN/control"
-  "Package: ${name}\n"
-  "Version: ${version}\n"
-  "Architecture: ${architecture}\n"
-  "Maintainer: ${CPACK_PACKAGE_CONTACT}\n"
-  "Installed-Size: ${installed_size}\n"
-  "Depends: ${depends}\n"
+file(WRITE "${work}/debian/control"
+  "Source: ${name}\n"
   "Section: utils\n"
   "Priority: optional\n"
+  "Maintainer: ${CPACK_PACKAGE_CONTACT}\n"
+  "\n"
+  "Package: ${name}\n"
+  "Architecture: any\n"
+  "Depends: \${shlibs:Depends}\n"
   "Description: ${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n"
   "${description}\n")
-
-# Modes as Debian has them whatever the umask: 755 for folders and programs,
-# 644 for the rest. Every date is SOURCE_DATE_EPOCH: dpkg-deb dates members no
-# later than that, so none keeps the time it was made.
-list(APPEND entries DEBIAN/md5sums DEBIAN/control)
+file(COPY_FILE "${source}/changelog" "${work}/debian/changelog")
 execute_process(
-  COMMAND chmod -R u=rwX,go=rX "${tree}"
-  COMMAND_ERROR_IS_FATAL ANY)
-execute_process(
-  COMMAND touch --no-dereference "--date=@$ENV{SOURCE_DATE_EPOCH}" "${tree}" ${entries}
-  WORKING_DIRECTORY "${tree}"
+  COMMAND "${CMAKE_COMMAND}" -E env "DEB_HOST_ARCH=${architecture}"
+    "${CPACK_HALLO_DPKG_GENCONTROL}" "-p${name}" "-P${tree}" "-Vshlibs:Depends=${depends}"
+    -fdebian/files
+  WORKING_DIRECTORY "${work}"
   COMMAND_ERROR_IS_FATAL ANY)
 
+# md5sums lists each file's digest.
+file(GLOB_RECURSE entries RELATIVE "${tree}" "${tree}/*")
+list(FILTER entries EXCLUDE REGEX "^DEBIAN/")
+list(SORT entries)
+set(md5sums "")
+foreach(path IN LISTS entries)
+  file(MD5 "${tree}/${path}" md5)
+  string(APPEND md5sums "${md5}  ${path}\n")
+endforeach()
+file(WRITE "${tree}/DEBIAN/md5sums" "${md5sums}")
+
+# dpkg-deb dates members no later than SOURCE_DATE_EPOCH, so none keeps the
+# time it was made.
+include("${CMAKE_CURRENT_LIST_DIR}/../reproducible.cmake")
+reproducible_tree("${tree}" "$ENV{SOURCE_DATE_EPOCH}")
 # gzip, not xz: xz's output depends on how many threads compress it, which
 # only dpkg 1.21.9 and later let a caller fix (--threads-max); deflate has
 # one thread in every dpkg.

@@ -12,7 +12,7 @@ list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CROSS_TRIPLET QEMU_CPU)
 set(CMAKE_SYSTEM_NAME Linux)
 string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR "${CROSS_TRIPLET}")
 
-include("${CMAKE_CURRENT_LIST_DIR}/require.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../require.cmake")
 require_programs("This build for ${CROSS_TRIPLET}" PROGRAMS
   CROSS_CXX "${CROSS_TRIPLET}-g++" "g++-${CROSS_TRIPLET}"
   QEMU "qemu-${QEMU_CPU}" qemu-user)

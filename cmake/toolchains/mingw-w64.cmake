@@ -28,7 +28,7 @@ endif()
 string(REPLACE _ - compiler_package "g++-mingw-w64-${CMAKE_SYSTEM_PROCESSOR}")
 # Debian keeps the loaders themselves out of PATH: /usr/bin/wine is a wrapper
 # that picks one.
-include("${CMAKE_CURRENT_LIST_DIR}/require.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../require.cmake")
 require_programs("This Windows build" HINTS /usr/lib/wine NOTE "${note}" PROGRAMS
   MINGW_CXX "${CROSS_TRIPLET}-g++" "${compiler_package}"
   WINE_LOADER "${wine_loader}" "${wine_package}"

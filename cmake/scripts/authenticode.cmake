@@ -1,5 +1,5 @@
 # cpack runs this for Windows once it has installed the files to pack, after
-# cmake/pack-reproducibly.cmake has fixed the date: with HALLO_AUTHENTICODE_CERT
+# cmake/scripts/pack-reproducibly.cmake has fixed the date: with HALLO_AUTHENTICODE_CERT
 # in the environment, it signs the program with Authenticode, as Windows users
 # check an executable, with osslsigncode. The certificate is a PEM file with
 # its key in HALLO_AUTHENTICODE_KEY, or a PKCS#12 file (.p12, .pfx) that holds
@@ -13,7 +13,7 @@
 if(NOT DEFINED ENV{HALLO_AUTHENTICODE_CERT})
   return()
 endif()
-include("${CMAKE_CURRENT_LIST_DIR}/require.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../require.cmake")
 require_programs("Signing the Windows program" PROGRAMS
   OSSLSIGNCODE osslsigncode osslsigncode OPENSSL openssl openssl)
 

@@ -4,12 +4,12 @@
 # installs this very build into the package, as the Debian package holds it:
 # the program is the archive's bytes. README.md and changelog are its
 # documentation and LICENSE its license; rpm's own dependency generator
-# finds the program's Requires. cmake/pack.cmake gives rpmbuild's path as
+# finds the program's Requires. cmake/scripts/pack.cmake gives rpmbuild's path as
 # CPACK_HALLO_RPMBUILD.
-include("${CMAKE_CURRENT_LIST_DIR}/changelog.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../changelog.cmake")
 set(architecture "${CPACK_HALLO_RPM_ARCHITECTURE}")
 if(NOT architecture OR architecture STREQUAL -)
-  message(FATAL_ERROR "cmake/targets.txt names no RPM architecture for this target. "
+  message(FATAL_ERROR "targets.txt names no RPM architecture for this target. "
     "To pack without the RPM, configure with -DHALLO_RPM=OFF")
 endif()
 changelog_require_latest("${CPACK_HALLO_SOURCE_DIR}" "${CPACK_PACKAGE_NAME}" "${CPACK_PACKAGE_VERSION}")

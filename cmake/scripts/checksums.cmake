@@ -18,9 +18,9 @@
 # is written beside it as NAME-release-key.asc. Without it, neither is left:
 # an older signature would sign another list. Either way SHA256SUMS and its
 # signature are removed first, so that a check that fails leaves none.
-include("${CMAKE_CURRENT_LIST_DIR}/tool-locale.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/signing.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/source-state.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../tool-locale.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../signing.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../source-state.cmake")
 math(EXPR last "${CMAKE_ARGC} - 1")
 math(EXPR before_last "${CMAKE_ARGC} - 2")
 include("${CMAKE_ARGV${before_last}}")

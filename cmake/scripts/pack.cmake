@@ -27,11 +27,11 @@
 # afterwards with that key of the builder's GnuPG keyring, outside fakeroot,
 # where gpg's agent lives, and checked against that key alone; with
 # HALLO_AUTHENTICODE_CERT, the Windows program is signed before it is packed
-# (cmake/authenticode.cmake).
-include("${CMAKE_CURRENT_LIST_DIR}/require.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/tool-locale.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/signing.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/source-state.cmake")
+# (cmake/scripts/authenticode.cmake).
+include("${CMAKE_CURRENT_LIST_DIR}/../require.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../tool-locale.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../signing.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../source-state.cmake")
 string(REPLACE , ";" PROGRAMS "${PROGRAMS}")
 string(REPLACE , ";" DEB_PROGRAMS "${DEB_PROGRAMS}")
 string(REPLACE , ";" RPM_PROGRAMS "${RPM_PROGRAMS}")

@@ -1,0 +1,43 @@
+# The machine this build is for: its row of targets.txt, as HALLO_ROW_TARGET,
+# HALLO_ROW_GNU_TYPE and so on, one for each column (cmake/targets.cmake),
+# and HALLO_TARGET, its name in package names.
+# The target as package names give it (linux-x86_64, linux-armhf,
+# windows-i686) and what targets.txt says of it: the row of the GNU type
+# that the compiler makes code for. Never the kernel's name for the machine,
+# which under linux32, or for an armhf userland on an arm64 kernel, is not
+# what the program is built for.
+set(ask_target "")
+if(CMAKE_CXX_COMPILER_TARGET)
+  set(ask_target "${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET}")
+endif()
+execute_process(
+  COMMAND "${CMAKE_CXX_COMPILER}" ${ask_target} -dumpmachine
+  OUTPUT_VARIABLE HALLO_GNU_TYPE
+  OUTPUT_STRIP_TRAILING_WHITESPACE
+  ERROR_QUIET)
+# clang names a vendor where GCC names none: x86_64-pc-linux-gnu.
+string(REGEX REPLACE "^([^-]+)-(pc|unknown)-(.+-.+)$" "\\1-\\3" HALLO_GNU_TYPE "${HALLO_GNU_TYPE}")
+set(HALLO_TARGET "")
+include("${CMAKE_CURRENT_LIST_DIR}/targets.cmake")
+foreach(row IN LISTS target_rows)
+  read_target_row("${row}")
+  if(row_gnu_type STREQUAL HALLO_GNU_TYPE)
+    set(HALLO_TARGET "${row_target}")
+    foreach(column IN LISTS target_columns ITEMS what)
+      string(TOUPPER "HALLO_ROW_${column}" variable)
+      set(${variable} "${row_${column}}")
+    endforeach()
+    set(HALLO_DEB_ARCHITECTURE "${row_debian}")
+    set(HALLO_RPM_ARCHITECTURE "${row_rpm}")
+    set(HALLO_STATIC_RUNTIME "${row_static}")
+  endif()
+endforeach()
+if(NOT HALLO_TARGET)
+  # It still builds and packs, named after the compiler; only the tests need
+  # a row. A compiler that has no -dumpmachine (MSVC) names its processor.
+  if(NOT HALLO_GNU_TYPE)
+    string(TOLOWER "${CMAKE_SYSTEM_NAME}-${CMAKE_CXX_COMPILER_ARCHITECTURE_ID}" HALLO_GNU_TYPE)
+  endif()
+  set(HALLO_TARGET "${HALLO_GNU_TYPE}")
+  message(STATUS "targets.txt has no row for the GNU type '${HALLO_GNU_TYPE}'")
+endif()

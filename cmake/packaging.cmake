@@ -1,0 +1,159 @@
+# Packing the release: what every build records of its source, CPack's
+# settings for the archive, the Debian and RPM packages, and the target
+# packages, which packs them (cmake/scripts/pack.cmake).
+# Every build records what it was built from, the commit and any changes to
+# it (cmake/source-state.cmake): packing, signing, the image and SHA256SUMS
+# check that what they take was built from the commit they publish. A
+# checkout without git to read it records that it has no commit.
+if(EXISTS "${PROJECT_SOURCE_DIR}/.git")
+  find_program(GIT git)
+endif()
+set(HALLO_SOURCE_STATE "${PROJECT_BINARY_DIR}/source-state")
+# Where each workflow builds, in a folder named after it, as the presets
+# have it: the image takes the static programs from there, and SHA256SUMS
+# checks what each was built from.
+set(HALLO_BUILD_ROOT "${PROJECT_SOURCE_DIR}/build" CACHE PATH
+  "The folder of the workflows' build folders")
+add_custom_target(source-state ALL
+  COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" "-DGIT=${GIT}"
+    "-DOUTPUT=${HALLO_SOURCE_STATE}" -P "${PROJECT_SOURCE_DIR}/cmake/source-state.cmake"
+  BYPRODUCTS "${HALLO_SOURCE_STATE}"
+  VERBATIM)
+
+# The release packages: the installed tree in a tar.gz (a zip for Windows),
+# with a SHA-256 file beside it, and for Linux a Debian package too. Packed by
+# the target `packages` (below), not by cpack alone.
+set(HALLO_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages" CACHE PATH
+  "Where the target packages writes the release packages")
+set(HALLO_ARCHIVE_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-${HALLO_TARGET}")
+set(CPACK_PACKAGE_FILE_NAME "${HALLO_ARCHIVE_NAME}")
+# CPack's work folder for this target alone, so that workflows for other
+# targets can pack into the same folder at the same time.
+set(CPACK_TOPLEVEL_TAG "${HALLO_TARGET}")
+if(WIN32)
+  set(CPACK_GENERATOR ZIP)
+else()
+  set(CPACK_GENERATOR TGZ)
+endif()
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+# Every CPACK_ value reaches cpack as it is written here, quotes and all.
+set(CPACK_VERBATIM_VARIABLES ON)
+# What the packages say of themselves; the license by its SPDX name.
+set(HALLO_LICENSE MIT)
+set(CPACK_HALLO_LICENSE "${HALLO_LICENSE}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "probe that writes a fixed report and exits with status 1")
+set(CPACK_PACKAGE_DESCRIPTION [[hallo writes the same 16 bytes on every run, "Hallo!", a newline and
+"Result=-1" with no newline after it, and exits with status 1. It reads
+no argument, no environment variable, no input and no file.
+
+Since every byte it writes and its exit status are known in advance, it
+checks a toolchain, a linker, a loader, an emulator or a CI pipeline:
+build or install it, run it, compare.]])
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+# The owner of every entry is root. CPack honours these from CMake 4.3; before
+# that, packing under fakeroot gives the same.
+set(CPACK_ARCHIVE_UID 0)
+set(CPACK_ARCHIVE_GID 0)
+set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/pack-reproducibly.cmake")
+# Windows users check a program's Authenticode signature: with a certificate
+# given, hallo.exe is signed before it is packed.
+if(WIN32)
+  list(APPEND CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/authenticode.cmake")
+endif()
+set(CPACK_HALLO_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+
+# What packing runs besides CMake, as VAR PROGRAM PACKAGE: fakeroot, git for
+# a checkout's commit, and for the Debian and RPM packages gzip, dpkg's tools
+# and rpmbuild.
+set(HALLO_PACK_PROGRAMS FAKEROOT fakeroot fakeroot)
+if(EXISTS "${PROJECT_SOURCE_DIR}/.git")
+  list(APPEND HALLO_PACK_PROGRAMS GIT git git)
+endif()
+set(HALLO_DEB_PROGRAMS "")
+
+# For Linux, the Debian package hallo_VERSION_ARCH.deb as well, and for the
+# machines that RPM distributions ship, hallo-VERSION-1.ARCH.rpm: once the
+# archive is packed, cmake/scripts/deb.cmake and cmake/rpm.cmake make them from what
+# the install rule installs, with dpkg-deb and rpmbuild.
+set(HALLO_RPM_PROGRAMS "")
+set(HALLO_RPM_FILE "")
+if(NOT WIN32)
+  option(HALLO_DEB "Make a Debian package beside the tar.gz" ON)
+  set(rpm_default OFF)
+  if(HALLO_RPM_ARCHITECTURE AND NOT HALLO_RPM_ARCHITECTURE STREQUAL -)
+    set(rpm_default ON)
+  endif()
+  option(HALLO_RPM "Make an RPM package beside the tar.gz" ${rpm_default})
+endif()
+set(CPACK_PACKAGE_CONTACT "hallo maintainers <maintainers@users.noreply.c-seed-0b852623.example>"
+  CACHE STRING "Who answers for the packages: their Maintainer and Packager")
+if(HALLO_DEB OR HALLO_RPM)
+  set(CPACK_HALLO_BINARY_DIR "${PROJECT_BINARY_DIR}")
+  # For the manual pages, which both keep compressed.
+  list(APPEND HALLO_PACK_PROGRAMS GZIP gzip gzip)
+endif()
+if(HALLO_DEB)
+  list(APPEND CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/deb.cmake")
+  set(CPACK_HALLO_DEB_ARCHITECTURE "${HALLO_DEB_ARCHITECTURE}")
+  set(CPACK_HALLO_CROSSCOMPILING "${CMAKE_CROSSCOMPILING}")
+  set(CPACK_HALLO_OBJDUMP "${CMAKE_OBJDUMP}")
+  list(APPEND HALLO_DEB_PROGRAMS DPKG_DEB dpkg-deb dpkg DPKG_GENCONTROL dpkg-gencontrol dpkg-dev)
+  if(NOT CMAKE_CROSSCOMPILING)
+    list(APPEND HALLO_DEB_PROGRAMS DPKG_SHLIBDEPS dpkg-shlibdeps dpkg-dev)
+  endif()
+endif()
+# The RPM recipe, for the RPM package and for the source tarball.
+include("${CMAKE_CURRENT_LIST_DIR}/spec.cmake")
+set(HALLO_SPEC "${PROJECT_BINARY_DIR}/${PROJECT_NAME}.spec")
+hallo_spec("${HALLO_SPEC}")
+if(HALLO_RPM)
+  list(APPEND CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/rpm.cmake")
+  set(CPACK_HALLO_SPEC "${HALLO_SPEC}")
+  set(CPACK_HALLO_RPM_ARCHITECTURE "${HALLO_RPM_ARCHITECTURE}")
+  set(HALLO_RPM_FILE "${PROJECT_NAME}-${PROJECT_VERSION}-1.${HALLO_RPM_ARCHITECTURE}.rpm")
+  set(CPACK_HALLO_RPM_FILE "${HALLO_RPM_FILE}")
+  list(APPEND HALLO_RPM_PROGRAMS RPMBUILD rpmbuild rpm)
+endif()
+include(CPack)
+
+# The release files that this build packs, each with a SHA-256 file beside it.
+if(WIN32)
+  set(HALLO_ARCHIVE "${HALLO_ARCHIVE_NAME}.zip")
+else()
+  set(HALLO_ARCHIVE "${HALLO_ARCHIVE_NAME}.tar.gz")
+endif()
+set(HALLO_PACKAGES "${HALLO_ARCHIVE}")
+if(HALLO_DEB)
+  set(HALLO_DEB_FILE "${PROJECT_NAME}_${PROJECT_VERSION}_${HALLO_DEB_ARCHITECTURE}.deb")
+  list(APPEND HALLO_PACKAGES "${HALLO_DEB_FILE}")
+endif()
+if(HALLO_RPM)
+  list(APPEND HALLO_PACKAGES "${HALLO_RPM_FILE}")
+endif()
+
+# How the release is packed, followed by the folder to pack into: cpack under
+# fakeroot (cmake/scripts/pack.cmake), once all it runs is found. The target
+# `packages` packs into HALLO_PACKAGE_DIRECTORY, the package tests into a
+# folder of their own.
+string(JOIN , programs ${HALLO_PACK_PROGRAMS})
+string(JOIN , deb_programs ${HALLO_DEB_PROGRAMS})
+string(JOIN , rpm_programs ${HALLO_RPM_PROGRAMS})
+string(JOIN , files ${HALLO_PACKAGES})
+set(HALLO_PACK_COMMAND "${CMAKE_COMMAND}"
+  "-DCONFIG=${PROJECT_BINARY_DIR}/CPackConfig.cmake"
+  "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
+  "-DSTATE=${HALLO_SOURCE_STATE}"
+  "-DFILES=${files}"
+  "-DPROGRAMS=${programs}"
+  "-DDEB_PROGRAMS=${deb_programs}"
+  "-DRPM_PROGRAMS=${rpm_programs}"
+  "-DRPM=${HALLO_RPM_FILE}"
+  -P "${PROJECT_SOURCE_DIR}/cmake/scripts/pack.cmake" --)
+add_custom_target(packages
+  COMMAND ${HALLO_PACK_COMMAND} "${PROJECT_BINARY_DIR}/pack" "${HALLO_PACKAGE_DIRECTORY}"
+  DEPENDS hallo
+  USES_TERMINAL
+  VERBATIM)
+add_dependencies(packages source-state)

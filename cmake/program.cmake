@@ -1,0 +1,167 @@
+# The program: the two modules, the options every program of the project
+# gets, hallo and its static twin hallo-static, and the install rule.
+
+# Warnings and language level shared by every target of the project.
+add_library(hallo_options INTERFACE)
+target_compile_features(hallo_options INTERFACE cxx_std_17)
+target_compile_options(hallo_options INTERFACE
+  "$<IF:$<CXX_COMPILER_ID:MSVC>,/W4,-Wall;-Wextra;-Wpedantic>")
+# The program throws and catches nothing. Without exception tables nothing
+# names the unwinder: on ARM every C++ function's unwind entry would name its
+# personality routine, and so make the program load libgcc_s.so.1.
+target_compile_options(hallo_options INTERFACE "$<$<NOT:$<CXX_COMPILER_ID:MSVC>>:-fno-exceptions>")
+
+# The result function, compiled on its own: main.cpp reaches foo only through
+# the linker.
+add_library(a OBJECT a.cpp a.h)
+target_include_directories(a INTERFACE "${CMAKE_CURRENT_SOURCE_DIR}")
+target_link_libraries(a PRIVATE hallo_options)
+
+# What every program of the project gets, the dynamic one and the static one
+# alike: the report's module, main.cpp, linked with the result function's.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "LINKER:--as-needed" HALLO_LINKER_AS_NEEDED)
+check_linker_flag(CXX "LINKER:--strip-all" HALLO_LINKER_STRIP_ALL)
+check_linker_flag(CXX "LINKER:-z,relro,-z,now" HALLO_LINKER_RELRO_NOW)
+set(HALLO_STRIPPED_CONFIGS Release MinSizeRel)
+list(JOIN HALLO_STRIPPED_CONFIGS "," stripped)
+function(hallo_program target)
+  add_executable(${target} main.cpp)
+  target_link_libraries(${target} PRIVATE a hallo_options)
+  # The report comes from the C library's own puts and printf, whatever
+  # flags the builder gives (Debian's packaging flags and Ubuntu's compiler
+  # define _FORTIFY_SOURCE): glibc would swap printf for __printf_chk, which
+  # checks nothing that a constant format can get wrong. Target options come
+  # after CXXFLAGS on the command line, so this has the last word.
+  # Fedora's flags define it as -Wp,-D_FORTIFY_SOURCE=3, which goes to the
+  # preprocessor past the compiler's own -U: the -U goes there too.
+  target_compile_options(${target} PRIVATE
+    "$<$<NOT:$<CXX_COMPILER_ID:MSVC>>:-U_FORTIFY_SOURCE;-Wp,-U_FORTIFY_SOURCE>")
+
+  # The program uses nothing of the C++ runtime, so it should not load it:
+  # clang++ links libstdc++ unconditionally unless the linker drops unused
+  # libraries.
+  if(HALLO_LINKER_AS_NEEDED)
+    target_link_options(${target} PRIVATE "LINKER:--as-needed")
+  endif()
+
+  # What a user runs carries no symbol table and no debugging sections
+  # (MinGW's C runtime alone brings some 100 KB of them), nor, on ELF, the
+  # .comment that names the compilers of every object linked, as Debian's
+  # own tools strip it.
+  if(HALLO_LINKER_STRIP_ALL)
+    target_link_options(${target} PRIVATE "$<$<CONFIG:${stripped}>:LINKER:--strip-all>")
+  endif()
+  if(NOT WIN32 AND CMAKE_OBJCOPY)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND "$<$<CONFIG:${stripped}>:${CMAKE_OBJCOPY};--remove-section=.comment;$<TARGET_FILE:${target}>>"
+      COMMAND_EXPAND_LISTS
+      VERBATIM)
+  endif()
+
+  # The global offset table is read-only before main runs (full RELRO), as
+  # Debian's hardening asks.
+  if(HALLO_LINKER_RELRO_NOW)
+    target_link_options(${target} PRIVATE "LINKER:-z,relro,-z,now")
+  endif()
+
+  # MinGW's headers replace printf with MinGW's own in C++; 0 keeps the one
+  # that msvcrt.dll exports, the runtime the program is specified against.
+  # The PE header's time stamp stays zero, so that the executable does not
+  # depend on when it was linked.
+  if(MINGW)
+    target_compile_definitions(${target} PRIVATE __USE_MINGW_ANSI_STDIO=0)
+    target_link_options(${target} PRIVATE "LINKER:--no-insert-timestamp")
+  endif()
+endfunction()
+
+hallo_program(hallo)
+
+# libgcc comes in statically: 32-bit MinGW's start-up code would otherwise
+# import the unwinder's frame registration from libgcc_s_dw2-1.dll, a DLL that
+# Windows does not have, though no program here unwinds anything.
+if(MINGW)
+  target_link_options(hallo_options INTERFACE -static-libgcc)
+endif()
+
+# What the machine's link needs (targets.txt): SPARC64's linker aligns each
+# segment to 1 MiB, the largest page its MMU has, and so pads a program of a
+# few KiB to 1 MiB, where the kernel's page, 8 KiB, is all the loader needs.
+if(HALLO_ROW_LD AND NOT HALLO_ROW_LD STREQUAL -)
+  target_link_options(hallo_options INTERFACE "LINKER:${HALLO_ROW_LD}")
+endif()
+
+# The dynamic program is position-independent, as Debian's hardening asks of
+# every program, also where the compiler makes none by default (m68k, Alpha).
+# The static one is not: -static with -pie makes no static PIE.
+if(NOT WIN32)
+  include(CheckPIESupported)
+  check_pie_supported(LANGUAGES CXX)
+  set_target_properties(hallo a PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endif()
+
+# hallo-static: the same program linked with a static C runtime, so that it
+# needs no loader and no library, for a bare qemu-user or a container image
+# FROM scratch. musl, the smallest, where Debian has it for the target, and
+# glibc's own static runtime where it has not. musl's headers replace
+# glibc's for main.cpp (a.cpp includes none), and its start files and libc.a
+# come first at the link, gcc giving only crtbegin/crtend and libgcc. The
+# packages hold the dynamic program alone, as distributions ship it.
+option(HALLO_STATIC "Also build hallo-static, linked with a static C runtime" OFF)
+if(HALLO_STATIC)
+  if(WIN32 OR NOT HALLO_STATIC_RUNTIME OR HALLO_STATIC_RUNTIME STREQUAL -)
+    message(FATAL_ERROR "targets.txt names no static C runtime for ${HALLO_TARGET}: "
+      "configure with -DHALLO_STATIC=OFF")
+  endif()
+  hallo_program(hallo-static)
+  if(NOT HALLO_STATIC_RUNTIME STREQUAL glibc)
+    set(musl "${HALLO_STATIC_RUNTIME}")
+    set(package musl-dev)
+    set(note "")
+    if(CMAKE_CROSSCOMPILING)
+      set(package "musl-dev:${HALLO_DEB_ARCHITECTURE}")
+      string(CONCAT note ". Debian has it once ${HALLO_DEB_ARCHITECTURE} is one of its "
+        "architectures: dpkg --add-architecture ${HALLO_DEB_ARCHITECTURE}, then apt-get update")
+    endif()
+    require_programs("The static program" NOTE "${note}. To build without it: -DHALLO_STATIC=OFF" FILES
+      MUSL_HEADER "/usr/include/${musl}/stdio.h" "${package}"
+      MUSL_LIBC "/usr/lib/${musl}/libc.a" "${package}")
+    target_compile_options(hallo-static PRIVATE -nostdinc -isystem "/usr/include/${musl}")
+    target_link_options(hallo-static PRIVATE "-B/usr/lib/${musl}/" "-L/usr/lib/${musl}")
+    set(static_libc "${MUSL_LIBC}")
+    set(static_runtime musl)
+  else()
+    execute_process(
+      COMMAND "${CMAKE_CXX_COMPILER}" ${ask_target} -print-file-name=libc.a
+      OUTPUT_VARIABLE static_libc
+      OUTPUT_STRIP_TRAILING_WHITESPACE
+      COMMAND_ERROR_IS_FATAL ANY)
+    file(REAL_PATH "${static_libc}" static_libc)
+    set(static_runtime glibc)
+  endif()
+  target_link_options(hallo-static PRIVATE -static)
+  # The static program holds its C runtime, whose copyright notice goes with
+  # it (into the container image): the one of the Debian package that has
+  # the libc.a it is linked with, kept as static-runtime/NAME/copyright.
+  require_programs("The static program's notices" PROGRAMS DPKG_QUERY dpkg-query dpkg)
+  execute_process(
+    COMMAND "${DPKG_QUERY}" --search "${static_libc}"
+    OUTPUT_VARIABLE owner
+    OUTPUT_STRIP_TRAILING_WHITESPACE
+    COMMAND_ERROR_IS_FATAL ANY)
+  string(REGEX REPLACE "^([^:,]+)(:[^:,]+)?(, [^:]+)*: .*$" "\\1" owner "${owner}")
+  configure_file("/usr/share/doc/${owner}/copyright"
+    "${PROJECT_BINARY_DIR}/static-runtime/${static_runtime}/copyright" COPYONLY)
+endif()
+
+# Each installed file is a component of its own, and no two share a folder:
+# CPack packs components in name order, but the entries of a folder in
+# whatever order the file system lists them, which differs from one to
+# another. README.md and LICENSE sit at the top of a package, and only there.
+include(GNUInstallDirs)
+install(TARGETS hallo COMPONENT program)
+if(NOT WIN32)
+  install(FILES hallo.1 DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT manual)
+endif()
+install(FILES README.md DESTINATION . COMPONENT readme EXCLUDE_FROM_ALL)
+install(FILES LICENSE DESTINATION . COMPONENT license EXCLUDE_FROM_ALL)

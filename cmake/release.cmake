@@ -1,0 +1,76 @@
+# The rest of the release, each a target of its own: the source tarball and
+# its source RPM, the container image, SHA256SUMS of it all; and run, which
+# runs the program.
+# The source release, hallo-VERSION.tar.gz, made by git from the commit
+# checked out, and its source RPM (cmake/scripts/source.cmake).
+set(HALLO_SOURCE_ARGUMENTS "-DPROJECT=${PROJECT_NAME}" "-DSPEC=${HALLO_SPEC}"
+  "-DPACKAGER=${CPACK_PACKAGE_CONTACT}")
+add_custom_target(source
+  COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    "-DDIRECTORY=${HALLO_PACKAGE_DIRECTORY}" ${HALLO_SOURCE_ARGUMENTS}
+    -P "${PROJECT_SOURCE_DIR}/cmake/scripts/source.cmake"
+  VERBATIM)
+add_dependencies(source source-state)
+
+# The container image, hallo-VERSION-oci.tar: every Linux target's static
+# program, FROM scratch, for each one's platform (cmake/scripts/image.cmake). It
+# takes them from the build folders of the targets' workflows, in
+# HALLO_BUILD_ROOT, and assembles the image under this build folder.
+add_custom_target(image
+  COMMAND "${CMAKE_COMMAND}"
+    "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    "-DBUILD_ROOT=${HALLO_BUILD_ROOT}"
+    "-DWORK=${PROJECT_BINARY_DIR}/image"
+    "-DNAME=${PROJECT_NAME}"
+    "-DVERSION=${PROJECT_VERSION}"
+    "-DLICENSE=${HALLO_LICENSE}"
+    "-DSUMMARY=${CPACK_PACKAGE_DESCRIPTION_SUMMARY}"
+    -P "${PROJECT_SOURCE_DIR}/cmake/scripts/image.cmake" -- "${HALLO_PACKAGE_DIRECTORY}"
+  USES_TERMINAL
+  VERBATIM)
+add_dependencies(image source-state)
+
+# SHA256SUMS of every package in a folder, signed when a key is given
+# (cmake/scripts/checksums.cmake), followed by the folder.
+# hallo_release_files(FILE SOURCE NAME BUILD...) writes what checksums.cmake
+# reads: the release files' NAMEs, each with the BUILD folder that made it,
+# and the source tarball's name SOURCE (or "").
+function(hallo_release_files file source)
+  set(text "set(release_source [==[${source}]==])\nset(release_files\n")
+  foreach(item IN LISTS ARGN)
+    string(APPEND text "  [==[${item}]==]\n")
+  endforeach()
+  file(WRITE "${file}" "${text})\n")
+endfunction()
+set(HALLO_CHECKSUMS_COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" "-DGIT=${GIT}"
+  "-DNAME=${PROJECT_NAME}" -P "${PROJECT_SOURCE_DIR}/cmake/scripts/checksums.cmake" --)
+# The whole release: every target's packages, from its workflow's build
+# folder, the source tarball and its source RPM, and the image.
+set(release "")
+foreach(row IN LISTS target_rows)
+  read_target_row("${row}")
+  target_packages(files "${PROJECT_VERSION}")
+  foreach(file IN LISTS files)
+    list(APPEND release "${file}" "${HALLO_BUILD_ROOT}/${row_workflow}")
+  endforeach()
+endforeach()
+set(HALLO_SOURCE_TARBALL "${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz")
+list(APPEND release
+  "${HALLO_SOURCE_TARBALL}" "${HALLO_BUILD_ROOT}/source"
+  "${PROJECT_NAME}-${PROJECT_VERSION}-1.src.rpm" "${HALLO_BUILD_ROOT}/source"
+  "${PROJECT_NAME}-${PROJECT_VERSION}-oci.tar" "${HALLO_BUILD_ROOT}/image")
+hallo_release_files("${PROJECT_BINARY_DIR}/release-files.cmake" "${HALLO_SOURCE_TARBALL}" ${release})
+add_custom_target(checksums
+  COMMAND ${HALLO_CHECKSUMS_COMMAND} "${PROJECT_BINARY_DIR}/release-files.cmake"
+    "${HALLO_PACKAGE_DIRECTORY}"
+  VERBATIM)
+
+# `run` builds the program and runs it, showing its exit status instead of
+# failing the build on it: 1 is the program's normal status.
+add_custom_target(run
+  COMMAND "${CMAKE_COMMAND}"
+    "-DPROGRAM=$<TARGET_PROPERTY:hallo,CROSSCOMPILING_EMULATOR>;$<TARGET_FILE:hallo>"
+    -P "${PROJECT_SOURCE_DIR}/cmake/scripts/run.cmake"
+  DEPENDS hallo
+  USES_TERMINAL
+  VERBATIM)

@@ -1,0 +1,33 @@
+# What each executable is, as its target's row in targets.txt has it, and
+# what it asks of the loader: the dynamic one only its C library, and on ELF
+# the hardening that the machine allows; the static one nothing at all. Both
+# are stripped, as what a user runs is.
+if(WIN32)
+  set(image_checks_hallo pe-console pe-timestamp-zero pe-imports-only-kernel32-msvcrt pe-stdio-from-msvcrt)
+else()
+  set(image_checks_hallo elf-loads-only-libc elf-stdio-unfortified elf-hardening)
+endif()
+set(image_args_elf-loads-only-libc "${HALLO_ROW_LIBC}")
+set(image_args_elf-hardening "${HALLO_ROW_HARDENING}")
+set(image_checks_hallo-static elf-static)
+if(CMAKE_BUILD_TYPE IN_LIST HALLO_STRIPPED_CONFIGS)
+  list(APPEND image_checks_hallo-static stripped)
+endif()
+foreach(program IN LISTS executables)
+  add_test(NAME "${prefix_${program}}image: format"
+    COMMAND ${check_image} format "$<TARGET_FILE:${program}>" "${HALLO_ROW_FORMAT}" "${HALLO_ROW_HEADER}")
+  foreach(check IN LISTS image_checks_${program})
+    add_test(NAME "${prefix_${program}}image: ${check}"
+      COMMAND ${check_image} ${check} "$<TARGET_FILE:${program}>" ${image_args_${check}})
+  endforeach()
+endforeach()
+
+# The hardening check sees a stack that is executable: a program linked so
+# fails it, where the machine's own has a stack that is not.
+if(NOT WIN32 AND HALLO_ROW_HARDENING MATCHES "nx-stack")
+  add_executable(executable_stack fixtures/executable-stack.cpp)
+  target_link_options(executable_stack PRIVATE "LINKER:-z,execstack")
+  add_test(NAME "image: elf-hardening sees an executable stack"
+    COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/fails.sh" "got:"
+      ${check_image} elf-hardening "$<TARGET_FILE:executable_stack>" "${HALLO_ROW_HARDENING}")
+endif()

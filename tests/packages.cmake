@@ -1,0 +1,62 @@
+# The release packages, packed once more into a folder of the tests' own: the
+# archive's entries, and that its program runs; the Debian package's files,
+# fields and lint, and that it installs, runs and goes again, in a scratch
+# root of its own.
+if(NOT HALLO_TEST_PACKAGES)
+  return()
+endif()
+
+set(packed "${CMAKE_CURRENT_BINARY_DIR}/packed")
+add_test(NAME "packages: pack into a scratch folder"
+  COMMAND ${HALLO_PACK_COMMAND} "${CMAKE_CURRENT_BINARY_DIR}/pack-packed" "${packed}")
+# Packed as a builder without a signing key or certificate packs.
+set_tests_properties("packages: pack into a scratch folder" PROPERTIES
+  FIXTURES_SETUP packed ENVIRONMENT_MODIFICATION
+    "HALLO_SIGNING_KEY=unset:;HALLO_AUTHENTICODE_CERT=unset:")
+set(package_tests "")
+
+if(WIN32)
+  set(kind zip)
+else()
+  set(kind tar.gz)
+endif()
+set(archive "${packed}/${HALLO_ARCHIVE_NAME}.${kind}")
+set(check_archive "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-archive.sh")
+add_test(NAME "${kind}: contents"
+  COMMAND ${check_archive} contents "${archive}" "${CMAKE_COMMAND}"
+    "${CMAKE_CURRENT_SOURCE_DIR}/expected/${kind}-contents.txt")
+set(program "bin/hallo${CMAKE_EXECUTABLE_SUFFIX}")
+add_test(NAME "${kind}: ${program} writes the report"
+  COMMAND ${check_archive} runs "${archive}" "${CMAKE_COMMAND}"
+    "${program}" ${run_case} no-arguments "${report}" ${platform} ${launch})
+list(APPEND package_tests "${kind}: contents" "${kind}: ${program} writes the report")
+
+if(HALLO_DEB)
+  set(deb_checks lintian contents fields depends same-program manual)
+  set(deb_args_depends "${HALLO_ROW_LIBC}")
+  if(NOT CMAKE_CROSSCOMPILING)
+    list(APPEND deb_checks installs-and-removes)
+  endif()
+  foreach(check IN LISTS deb_checks)
+    add_test(NAME "deb: ${check}"
+      COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-deb.sh" ${check}
+        "${packed}/${PROJECT_NAME}_${PROJECT_VERSION}_${HALLO_DEB_ARCHITECTURE}.deb"
+        "${archive}" "${PROJECT_VERSION}" "${HALLO_DEB_ARCHITECTURE}" "${CMAKE_OBJDUMP}" ${deb_args_${check}})
+    list(APPEND package_tests "deb: ${check}")
+  endforeach()
+endif()
+if(HALLO_RPM)
+  set(rpm "${packed}/${HALLO_RPM_FILE}")
+  macro(rpm_check check)
+    add_test(NAME "rpm: ${check}"
+      COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-rpm.sh" ${check} "${rpm}" ${ARGN})
+    list(APPEND package_tests "rpm: ${check}")
+  endmacro()
+  rpm_check(lint "${CMAKE_CURRENT_SOURCE_DIR}/rpmlint.toml")
+  rpm_check(contents "${CMAKE_CURRENT_SOURCE_DIR}/expected/rpm-contents.txt")
+  rpm_check(fields "${PROJECT_VERSION}" "${HALLO_RPM_ARCHITECTURE}")
+  rpm_check(requires "${CMAKE_OBJDUMP}")
+  rpm_check(same-program "${archive}")
+  rpm_check(installs-and-removes "${report}" ${CMAKE_CROSSCOMPILING_EMULATOR})
+endif()
+set_tests_properties(${package_tests} PROPERTIES FIXTURES_REQUIRED packed)

@@ -1,0 +1,18 @@
+# A machine is one row of targets.txt: the machines' presets, and the
+# README's table of them and its install lines, say what the rows say.
+# Shown on copies with one machine's facts changed: the check names it.
+set(machines "${CMAKE_COMMAND}" -P "${PROJECT_SOURCE_DIR}/cmake/scripts/machines.cmake" --)
+add_test(NAME "project: presets/targets.json is what targets.txt makes"
+  COMMAND ${machines} check-presets "${PROJECT_SOURCE_DIR}/presets/targets.json")
+add_test(NAME "project: the README's machines and install lines are targets.txt's"
+  COMMAND ${machines} check-readme "${PROJECT_SOURCE_DIR}/README.md")
+set(changed "${CMAKE_CURRENT_BINARY_DIR}/changed-presets.json")
+add_test(NAME "project: a machine whose presets differ is named"
+  COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/fails.sh" "linux-s390x (linux-s390x)"
+    "${BASH}" -c [[sed 's/"QEMU_CPU": "s390x"/"QEMU_CPU": "s390"/' "$1" >"$2" && shift 2 && "$@"]] changed
+      "${PROJECT_SOURCE_DIR}/presets/targets.json" "${changed}" ${machines} check-presets "${changed}")
+set(changed "${CMAKE_CURRENT_BINARY_DIR}/changed-README.md")
+add_test(NAME "project: a machine that the README's table lacks is named"
+  COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/fails.sh" "| `linux-m68k` |"
+    "${BASH}" -c [[grep -v '^| `linux-m68k` |' "$1" >"$2" && shift 2 && "$@"]] changed
+      "${PROJECT_SOURCE_DIR}/README.md" "${changed}" ${machines} check-readme "${changed}")

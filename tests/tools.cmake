@@ -1,0 +1,116 @@
+# What the tests run, found first, and how they start the programs under
+# test.
+set(without_tests ". To build without the tests: -DBUILD_TESTING=OFF (then CMake and a C++ compiler are all it needs)")
+
+if(NOT HALLO_ROW_FORMAT)
+  message(FATAL_ERROR "The tests check the program against its target's row in "
+    "targets.txt, which has none for the GNU type '${HALLO_GNU_TYPE}'${without_tests}")
+endif()
+
+# Every program the tests run, as VAR PROGRAM PACKAGE: configure stops and
+# names what is missing, as tests silently left out would be worse. The
+# scripts need GNU's coreutils, sed and util-linux (env --default-signal,
+# sed -z, script --return).
+set(programs
+  BASH bash bash
+  CMAKE_NM nm binutils
+  CMAKE_OBJDUMP objdump binutils
+  READELF readelf binutils
+  CXXFILT c++filt binutils
+  AWK awk mawk
+  GREP grep grep
+  SED sed sed
+  CMP cmp diffutils
+  DIFF diff diffutils
+  BASENAME basename coreutils
+  CAT cat coreutils
+  CP cp coreutils
+  DIRNAME dirname coreutils
+  ENV_PROGRAM env coreutils
+  HEAD head coreutils
+  LS ls coreutils
+  MKDIR mkdir coreutils
+  MKFIFO mkfifo coreutils
+  MKTEMP mktemp coreutils
+  OD od coreutils
+  PASTE paste coreutils
+  RM rm coreutils
+  SORT sort coreutils
+  TAIL tail coreutils
+  TIMEOUT timeout coreutils
+  TR tr coreutils
+  WC wc coreutils)
+if(NOT WIN32)
+  # The terminal case, and the manual page's lint.
+  list(APPEND programs SCRIPT script bsdutils MANDOC mandoc mandoc)
+endif()
+# The package tests pack once more, and read what they packed.
+option(HALLO_TEST_PACKAGES "Also test the packages (they need what packing needs, and more)" OFF)
+if(HALLO_TEST_PACKAGES)
+  # SHA256SUMS is signed with gpg, each RPM with rpmsign.
+  list(APPEND programs ${HALLO_PACK_PROGRAMS} ${HALLO_DEB_PROGRAMS} ${HALLO_RPM_PROGRAMS}
+    SHA256SUM sha256sum coreutils GPG gpg gnupg GPG_AGENT gpg-agent gnupg GPGCONF gpgconf gnupg
+    GPGV gpgv gpgv)
+  if(HALLO_RPM)
+    list(APPEND programs RPM rpm rpm RPMKEYS rpmkeys rpm RPMSIGN rpmsign rpm
+      RPM2ARCHIVE rpm2archive rpm RPMLINT rpmlint rpmlint UNSHARE unshare util-linux TAR tar tar)
+  endif()
+  if(WIN32)
+    list(APPEND programs OSSLSIGNCODE osslsigncode osslsigncode OPENSSL openssl openssl
+      DD dd coreutils)
+  endif()
+  if(HALLO_DEB)
+    list(APPEND programs LINTIAN lintian lintian DPKG dpkg dpkg TAR tar tar)
+    if(NOT CMAKE_CROSSCOMPILING)
+      # The install test finds the manual page with man.
+      list(APPEND programs MAN man man-db)
+    endif()
+  endif()
+endif()
+# The source workflow's tests read the source tarball, and build from it.
+option(HALLO_TEST_SOURCE "Also test the source release (the source workflow makes it first)" OFF)
+if(HALLO_TEST_SOURCE)
+  list(APPEND programs TAR tar tar RPM rpm rpm RPMBUILD rpmbuild rpm RPMLINT rpmlint rpmlint
+    UNSHARE unshare util-linux FIND find findutils)
+endif()
+# The image workflow's tests read the container image.
+option(HALLO_TEST_IMAGE "Also test the container image (the image workflow makes it first)" OFF)
+if(HALLO_TEST_IMAGE)
+  list(APPEND programs JQ jq jq TAR tar tar GZIP gzip gzip SHA256SUM sha256sum coreutils DATE date coreutils)
+  if(EXISTS "${PROJECT_SOURCE_DIR}/.git")
+    list(APPEND programs GIT git git)
+  endif()
+endif()
+set(TEST_LAUNCHER "" CACHE STRING
+  "Command put in front of the program in the tests (valgrind, say)")
+if(TEST_LAUNCHER)
+  # Named as its Debian package is, as valgrind is.
+  list(GET TEST_LAUNCHER 0 launcher)
+  list(APPEND programs LAUNCHER "${launcher}" "${launcher}")
+endif()
+require_programs("Testing" NOTE "${without_tests}" PROGRAMS ${programs})
+
+# How the tests start a program of this build: after TEST_LAUNCHER, and under
+# the cross-compiling emulator (Wine, qemu) when the build is for elsewhere.
+set(launch ${TEST_LAUNCHER} ${CMAKE_CROSSCOMPILING_EMULATOR})
+
+# A Windows console stream writes each newline as CR LF.
+if(WIN32)
+  set(platform windows)
+  set(report "${CMAKE_CURRENT_SOURCE_DIR}/expected/report-windows.txt")
+else()
+  set(platform linux)
+  set(report "${CMAKE_CURRENT_SOURCE_DIR}/expected/report.txt")
+endif()
+
+# The programs under test: hallo, and where it is built hallo-static, whose
+# tests are named "static ...". The static program needs no loader and no
+# library, so qemu runs it with no sysroot (the toolchain's STATIC_EMULATOR).
+set(executables hallo)
+set(prefix_hallo "")
+set(launch_hallo ${launch})
+if(HALLO_STATIC)
+  list(APPEND executables hallo-static)
+  set(prefix_hallo-static "static ")
+  set(launch_hallo-static ${TEST_LAUNCHER} ${STATIC_EMULATOR})
+endif()
