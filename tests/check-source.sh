@@ -68,13 +68,15 @@ case $check in
         fi
         ;;
     build-ta)
-        # rpm lists the tarball with a shell command of its own, quotes and
-        # all: it is given the name alone, from the tarball's folder.
-        (cd "$(dirname "$tarball")" && rpmbuild_in_work -ta "$(basename "$tarball")")
+        # rpm writes the tarball's path into shell commands of its own, quotes
+        # and all: it is given a copy in the work folder.
+        cp "$tarball" "$work/"
+        rpmbuild_in_work -ta "$work/$(basename "$tarball")"
         keep_rpm "$1"
         ;;
     rebuild)
-        (cd "$(dirname "$1")" && rpmbuild_in_work --rebuild "$(basename "$1")")
+        cp "$1" "$work/"
+        rpmbuild_in_work --rebuild "$work/$(basename "$1")"
         keep_rpm "$2"
         ;;
     *)
