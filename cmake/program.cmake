@@ -91,6 +91,17 @@ if(HALLO_ROW_LD AND NOT HALLO_ROW_LD STREQUAL -)
   target_link_options(hallo_options INTERFACE "LINKER:${HALLO_ROW_LD}")
 endif()
 
+# The release's dynamic program on Linux is linked against Debian 11's glibc,
+# the oldest still in wide use, not this machine's, so that it runs on every
+# glibc from 2.31 on (cmake/sysroot.cmake); the static one, the tests' own
+# programs and a distribution's build (which takes its own C library, with
+# -DHALLO_SYSROOT=OFF) are not.
+option(HALLO_SYSROOT "Link hallo against Debian 11's C library, fetched by cmake/scripts/sysroots.cmake" OFF)
+if(HALLO_SYSROOT AND NOT WIN32)
+  include("${CMAKE_CURRENT_LIST_DIR}/sysroot.cmake")
+  link_against_sysroot(hallo)
+endif()
+
 # The dynamic program is position-independent, as Debian's hardening asks of
 # every program, also where the compiler makes none by default (m68k, Alpha).
 # The static one is not: -static with -pie makes no static PIE.

@@ -1,11 +1,11 @@
 # target_rows: the rows of targets.txt, one for each machine.
 # read_target_row(ROW) sets the columns of one as row_target, row_gnu_type,
 # row_workflow, row_toolchain, row_compiler, row_cpu, row_ld, row_static,
-# row_format, row_header, row_libc, row_hardening, row_debian, row_rpm,
+# row_format, row_header, row_libc, row_glibc, row_hardening, row_debian, row_rpm,
 # row_platform and row_what, its words.
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../targets.txt" target_rows REGEX "^[^#]")
 set(target_columns target gnu_type workflow toolchain compiler cpu ld static format header libc
-  hardening debian rpm platform)
+  glibc hardening debian rpm platform)
 macro(read_target_row row)
   string(REGEX REPLACE " +" ";" row_words "${row}")
   list(LENGTH target_columns row_count)

@@ -81,6 +81,12 @@ case $check in
         expect "file format" "$1" "$(printf '%s\n' "$headers" | sed -n 's/.*file format //p')"
         expect "header" "$2" "$(header_of "$executable")"
         ;;
+    elf-glibc-floor)
+        # FLOOR: no GLIBC_ symbol version that the program needs is newer.
+        newest=$(printf '%s\n' "$headers" | grep -oE 'GLIBC_[0-9.]+' | sed 's/^GLIBC_//' | sort -V | tail -1)
+        expect "the newest GLIBC_ version needed, at most $1" "$1" \
+            "$(printf '%s\n' "$1" "$newest" | sort -V | tail -1)"
+        ;;
     elf-stdio-unfortified)
         # The report is written by puts and printf themselves, not by the
         # __printf_chk that glibc swaps in under _FORTIFY_SOURCE.

@@ -7,6 +7,12 @@ if(WIN32)
 else()
   set(image_checks_hallo elf-loads-only-libc elf-stdio-unfortified elf-hardening)
 endif()
+# Linked against Debian 11's glibc, the program needs nothing newer than its
+# machine's floor.
+if(HALLO_SYSROOT AND NOT WIN32)
+  list(APPEND image_checks_hallo elf-glibc-floor)
+endif()
+set(image_args_elf-glibc-floor "${HALLO_ROW_GLIBC}")
 set(image_args_elf-loads-only-libc "${HALLO_ROW_LIBC}")
 set(image_args_elf-hardening "${HALLO_ROW_HARDENING}")
 set(image_checks_hallo-static elf-static)

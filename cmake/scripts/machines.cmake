@@ -10,6 +10,8 @@
 #   cmake -P cmake/scripts/machines.cmake -- install
 #       prints the command lines that install what the machines' workflows
 #       need, in order, as the README gives them and CI runs them
+#   cmake -P cmake/scripts/machines.cmake -- table
+#       prints the README's table of the machines
 #   cmake -P cmake/scripts/machines.cmake -- check-readme README
 #       fails, naming each machine, where the README's table of the machines
 #       or those command lines say otherwise
@@ -87,7 +89,7 @@ endfunction()
 # line is the character 1 here, as a CMake list would split the line there.
 string(ASCII 1 semicolon)
 function(readme_lines table_var install_var)
-  set(table "| workflow | machine | runs here under | packages |" "|---|---|---|---|")
+  set(table "| workflow | machine | runs here under | needs at most | packages |" "|---|---|---|---|---|")
   set(cross "")
   set(musl "")
   set(windows "")
@@ -115,7 +117,12 @@ function(readme_lines table_var install_var)
     if(NOT row_static MATCHES "^(-|glibc)$" AND NOT row_toolchain STREQUAL native)
       list(APPEND musl "${row_debian}")
     endif()
-    list(APPEND table "| `${row_workflow}` | ${row_what} | ${under} | ${files} |")
+    if(row_glibc STREQUAL -)
+      set(libc "`${row_libc}`")
+    else()
+      set(libc "`GLIBC_${row_glibc}`")
+    endif()
+    list(APPEND table "| `${row_workflow}` | ${row_what} | ${under} | ${libc} | ${files} |")
   endforeach()
   list(JOIN cross " " cross)
   list(JOIN musl " " arches)
@@ -166,9 +173,9 @@ elseif(mode STREQUAL check-presets)
     message(FATAL_ERROR "${file} is not what targets.txt makes, for ${named}: "
       "cmake -P cmake/scripts/machines.cmake -- presets")
   endif()
-elseif(mode STREQUAL install)
+elseif(mode STREQUAL install OR mode STREQUAL table)
   readme_lines(table install)
-  foreach(line IN LISTS install)
+  foreach(line IN LISTS ${mode})
     string(REPLACE "${semicolon}" ";" line "${line}")
     execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${line}")
   endforeach()
@@ -187,7 +194,7 @@ elseif(mode STREQUAL check-readme)
     endif()
   endforeach()
   # And no row of a machine that targets.txt does not have.
-  list(FILTER readme INCLUDE REGEX "^\\| `[^`]+` \\| .* \\| .* \\| .*`.* \\|$")
+  list(FILTER readme INCLUDE REGEX "^\\| `[^`]+` \\| .* \\| .* \\| .* \\| .*`.* \\|$")
   foreach(line IN LISTS readme)
     list(FIND table "${line}" at)
     if(at EQUAL -1)
