@@ -28,7 +28,8 @@ file(COPY_FILE "${CPACK_HALLO_SPEC}" "${top}/hallo.spec")
 # Every macro that would make the bytes depend on the builder is fixed here,
 # and HOME is the scratch folder, so that no ~/.rpmmacros takes part:
 # - the build time and every file's time are SOURCE_DATE_EPOCH (set before
-#   this runs), and the build host is not this machine's name;
+#   this runs), the changelog's dates are read in UTC, and the build host is
+#   not this machine's name;
 # - gzip, which every rpm reads, at one thread;
 # - no /usr/lib/.build-id links, no debuginfo package, and none of the
 #   distribution's post-install scripts: they would strip the program again
@@ -37,7 +38,7 @@ file(COPY_FILE "${CPACK_HALLO_SPEC}" "${top}/hallo.spec")
 #   no distribution's tag in the release.
 string(REPLACE "%" "%%" packager "${CPACK_PACKAGE_CONTACT}")
 execute_process(
-  COMMAND "${CMAKE_COMMAND}" -E env "HOME=${top}"
+  COMMAND "${CMAKE_COMMAND}" -E env "HOME=${top}" TZ=UTC0
     "HALLO_BUILD_DIR=${CPACK_HALLO_BINARY_DIR}" "HALLO_SOURCE_DIR=${CPACK_HALLO_SOURCE_DIR}"
     "HALLO_CMAKE=${CMAKE_COMMAND}"
     "${CPACK_HALLO_RPMBUILD}" -bb --quiet --with prebuilt --target "${architecture}"

@@ -30,7 +30,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/../require.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../tool-locale.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../signing.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../source-state.cmake")
-require_programs("The source tarball" PROGRAMS GIT git git GZIP gzip gzip RPMBUILD rpmbuild rpm)
+require_programs("The source tarball" PROGRAMS GIT git git GZIP gzip gzip RPMBUILD rpmbuild rpm
+  FAKEROOT fakeroot fakeroot)
 if(signing_key)
   signing_fingerprint(fingerprint)
   require_programs("Signing the source RPM" PROGRAMS RPMSIGN rpmsign rpm)
@@ -103,7 +104,9 @@ file(WRITE "${tarball}.sha256" "${sha256}  ${name}.tar.gz\n")
 message(STATUS "Wrote ${tarball}")
 
 # The source RPM, made in a folder of its own under /tmp, that rpm records
-# nothing of this machine's paths, at one thread, and dated as the packages.
+# nothing of this machine's paths, at one thread, and dated as the packages,
+# in UTC, as rpm reads the changelog's dates in the local time zone; under
+# fakeroot, as rpm records the packer as its files' owner.
 include("${CMAKE_CURRENT_LIST_DIR}/../source-date.cmake")
 source_date(date "${source_dir}" "${GIT}")
 set(srpm "${PROJECT}-${version}-1.src.rpm")
@@ -119,8 +122,8 @@ file(CHMOD "${top}/sources/${name}.tar.gz" "${top}/sources/${PROJECT}.spec"
   PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 string(REPLACE "%" "%%" packager "${PACKAGER}")
 execute_process(
-  COMMAND "${CMAKE_COMMAND}" -E env "HOME=${top}" "SOURCE_DATE_EPOCH=${date}"
-    "${RPMBUILD}" -bs --quiet
+  COMMAND "${CMAKE_COMMAND}" -E env "HOME=${top}" "SOURCE_DATE_EPOCH=${date}" TZ=UTC0
+    "${FAKEROOT}" -- "${RPMBUILD}" -bs --quiet
     --define "_topdir ${top}"
     --define "_srcrpmdir ${top}/srpms"
     --define "_sourcedir ."
