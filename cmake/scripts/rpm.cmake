@@ -28,7 +28,7 @@ file(COPY_FILE "${CPACK_HALLO_SPEC}" "${top}/hallo.spec")
 # Every macro that would make the bytes depend on the builder is fixed here,
 # and HOME is the scratch folder, so that no ~/.rpmmacros takes part:
 # - the build time and every file's time are SOURCE_DATE_EPOCH (set before
-#   this runs), the changelog's dates are read in UTC, and the build host is
+#   this runs), in UTC whatever the builder's time zone, and the build host is
 #   not this machine's name;
 # - gzip, which every rpm reads, at one thread;
 # - no /usr/lib/.build-id links, no debuginfo package, and none of the

@@ -105,7 +105,7 @@ message(STATUS "Wrote ${tarball}")
 
 # The source RPM, made in a folder of its own under /tmp, that rpm records
 # nothing of this machine's paths, at one thread, and dated as the packages,
-# in UTC, as rpm reads the changelog's dates in the local time zone; under
+# in UTC, whatever the builder's time zone; under
 # fakeroot, as rpm records the packer as its files' owner.
 include("${CMAKE_CURRENT_LIST_DIR}/../source-date.cmake")
 source_date(date "${source_dir}" "${GIT}")
