@@ -150,8 +150,13 @@ endif()
 if(GIT)
   set(changed "${CMAKE_CURRENT_BINARY_DIR}/changed")
   set(changed_state "${CMAKE_CURRENT_BINARY_DIR}/changed-state")
-  add_test(NAME "release: a clone with a change"
-    COMMAND "${BASH}" -c [[rm -rf "$2" && "$1" clone --quiet "$3" "$2" &&
+  # The commit's files, in a repository of their own, as git would not clone
+  # a checkout that another user owns, whatever it is told.
+  add_test(NAME "release: a copy of the commit with a change"
+    COMMAND "${BASH}" -c [[rm -rf "$2" && mkdir -p "$2" &&
+      "$1" -c "safe.directory=$3" -C "$3" archive HEAD | tar -x -C "$2" &&
+      "$1" -C "$2" init --quiet && "$1" -C "$2" add --all &&
+      "$1" -C "$2" -c user.name=tests -c user.email=tests@example.invalid commit --quiet -m commit &&
       echo '// changed' >>"$2/main.cpp" && "$4" -DSOURCE_DIR="$2" -DGIT="$1" -DOUTPUT="$5" -P "$6"]]
       changed "${GIT}" "${changed}" "${PROJECT_SOURCE_DIR}" "${CMAKE_COMMAND}" "${changed_state}"
       "${PROJECT_SOURCE_DIR}/cmake/source-state.cmake")
@@ -173,7 +178,7 @@ if(GIT)
   add_test(NAME "release: signing refuses a build of a work tree with changes"
     COMMAND ${gnupg} run env HALLO_SIGNING_KEY=${key} ${refuses}
       ${pack_changed} "${CMAKE_CURRENT_BINARY_DIR}/pack-changed" "${CMAKE_CURRENT_BINARY_DIR}/changed-packages")
-  set_tests_properties("release: a clone with a change" PROPERTIES FIXTURES_SETUP changed)
+  set_tests_properties("release: a copy of the commit with a change" PROPERTIES FIXTURES_SETUP changed)
   set_tests_properties("release: the source tarball refuses a work tree with changes"
     "release: SHA256SUMS refuses a work tree with changes" PROPERTIES FIXTURES_REQUIRED changed)
   set_tests_properties("release: signing refuses a build of a work tree with changes" PROPERTIES
