@@ -1,6 +1,6 @@
 # run_workflows WORKFLOW...: runs the workflows named in the current
-# checkout, side by side, each with its log in build/logs/, except the two
-# that read what the others made: image and checksums, after them. A
+# checkout, side by side, each with its log in build/logs/, except those
+# that read what the others made: image, checksums and bench, after them. A
 # workflow that fails shows its log. .ci/run sources this, and runs it as
 # other users too.
 run_workflows() {
@@ -9,7 +9,7 @@ run_workflows() {
     mkdir -p build/logs
     for workflow in "$@"; do
         case $workflow in
-            image | checksums) after+=("$workflow") ;;
+            image | checksums | bench) after+=("$workflow") ;;
             *)
                 cmake --workflow --preset "$workflow" >"build/logs/$workflow.log" 2>&1 &
                 pids[$workflow]=$!

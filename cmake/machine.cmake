@@ -15,8 +15,9 @@ execute_process(
   OUTPUT_VARIABLE HALLO_GNU_TYPE
   OUTPUT_STRIP_TRAILING_WHITESPACE
   ERROR_QUIET)
-# clang names a vendor where GCC names none: x86_64-pc-linux-gnu.
-string(REGEX REPLACE "^([^-]+)-(pc|unknown)-(.+-.+)$" "\\1-\\3" HALLO_GNU_TYPE "${HALLO_GNU_TYPE}")
+# clang names a vendor where GCC names none: x86_64-pc-linux-gnu,
+# wasm32-unknown-wasi.
+string(REGEX REPLACE "^([^-]+)-(pc|unknown)-(.+)$" "\\1-\\3" HALLO_GNU_TYPE "${HALLO_GNU_TYPE}")
 set(HALLO_TARGET "")
 include("${CMAKE_CURRENT_LIST_DIR}/targets.cmake")
 foreach(row IN LISTS target_rows)

@@ -25,9 +25,16 @@ check_linker_flag(CXX "LINKER:--strip-all" HALLO_LINKER_STRIP_ALL)
 check_linker_flag(CXX "LINKER:-z,relro,-z,now" HALLO_LINKER_RELRO_NOW)
 set(HALLO_STRIPPED_CONFIGS Release MinSizeRel)
 list(JOIN HALLO_STRIPPED_CONFIGS "," stripped)
+# hallo_program(TARGET [SOURCE...]): the program, or, given its SOURCEs, a
+# program that is built as it is (the benchmark's C reference).
 function(hallo_program target)
-  add_executable(${target} main.cpp)
-  target_link_libraries(${target} PRIVATE a hallo_options)
+  if(ARGN)
+    add_executable(${target} ${ARGN})
+    target_link_libraries(${target} PRIVATE hallo_options)
+  else()
+    add_executable(${target} main.cpp)
+    target_link_libraries(${target} PRIVATE a hallo_options)
+  endif()
   # The report comes from the C library's own puts and printf, whatever
   # flags the builder gives (Debian's packaging flags and Ubuntu's compiler
   # define _FORTIFY_SOURCE): glibc would swap printf for __printf_chk, which
@@ -97,7 +104,7 @@ endif()
 # programs and a distribution's build (which takes its own C library, with
 # -DHALLO_SYSROOT=OFF) are not.
 option(HALLO_SYSROOT "Link hallo against Debian 11's C library, fetched by cmake/scripts/sysroots.cmake" OFF)
-if(HALLO_SYSROOT AND NOT WIN32)
+if(HALLO_SYSROOT AND CMAKE_SYSTEM_NAME STREQUAL Linux)
   include("${CMAKE_CURRENT_LIST_DIR}/sysroot.cmake")
   link_against_sysroot(hallo)
 endif()
@@ -105,7 +112,7 @@ endif()
 # The dynamic program is position-independent, as Debian's hardening asks of
 # every program, also where the compiler makes none by default (m68k, Alpha).
 # The static one is not: -static with -pie makes no static PIE.
-if(NOT WIN32)
+if(CMAKE_SYSTEM_NAME STREQUAL Linux)
   include(CheckPIESupported)
   check_pie_supported(LANGUAGES CXX)
   set_target_properties(hallo a PROPERTIES POSITION_INDEPENDENT_CODE ON)
@@ -119,12 +126,14 @@ endif()
 # come first at the link, gcc giving only crtbegin/crtend and libgcc. The
 # packages hold the dynamic program alone, as distributions ship it.
 option(HALLO_STATIC "Also build hallo-static, linked with a static C runtime" OFF)
-if(HALLO_STATIC)
+# link_statically(TARGET) links a program of this build with the machine's
+# static C runtime, and sets static_libc to the libc.a it is linked with and
+# static_runtime to the runtime's name, musl or glibc.
+macro(link_statically target)
   if(WIN32 OR NOT HALLO_STATIC_RUNTIME OR HALLO_STATIC_RUNTIME STREQUAL -)
     message(FATAL_ERROR "targets.txt names no static C runtime for ${HALLO_TARGET}: "
       "configure with -DHALLO_STATIC=OFF")
   endif()
-  hallo_program(hallo-static)
   if(NOT HALLO_STATIC_RUNTIME STREQUAL glibc)
     set(musl "${HALLO_STATIC_RUNTIME}")
     set(package musl-dev)
@@ -137,8 +146,8 @@ if(HALLO_STATIC)
     require_programs("The static program" NOTE "${note}. To build without it: -DHALLO_STATIC=OFF" FILES
       MUSL_HEADER "/usr/include/${musl}/stdio.h" "${package}"
       MUSL_LIBC "/usr/lib/${musl}/libc.a" "${package}")
-    target_compile_options(hallo-static PRIVATE -nostdinc -isystem "/usr/include/${musl}")
-    target_link_options(hallo-static PRIVATE "-B/usr/lib/${musl}/" "-L/usr/lib/${musl}")
+    target_compile_options(${target} PRIVATE -nostdinc -isystem "/usr/include/${musl}")
+    target_link_options(${target} PRIVATE "-B/usr/lib/${musl}/" "-L/usr/lib/${musl}")
     set(static_libc "${MUSL_LIBC}")
     set(static_runtime musl)
   else()
@@ -150,7 +159,11 @@ if(HALLO_STATIC)
     file(REAL_PATH "${static_libc}" static_libc)
     set(static_runtime glibc)
   endif()
-  target_link_options(hallo-static PRIVATE -static)
+  target_link_options(${target} PRIVATE -static)
+endmacro()
+if(HALLO_STATIC)
+  hallo_program(hallo-static)
+  link_statically(hallo-static)
   # The static program holds its C runtime, whose copyright notice goes with
   # it (into the container image): the one of the Debian package that has
   # the libc.a it is linked with, kept as static-runtime/NAME/copyright.

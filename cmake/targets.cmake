@@ -3,6 +3,8 @@
 # row_workflow, row_toolchain, row_compiler, row_cpu, row_ld, row_static,
 # row_format, row_header, row_libc, row_glibc, row_hardening, row_debian, row_rpm,
 # row_platform and row_what, its words.
+# Quoted words are words, not variables, whoever includes this.
+cmake_policy(VERSION 3.25)
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../targets.txt" target_rows REGEX "^[^#]")
 set(target_columns target gnu_type workflow toolchain compiler cpu ld static format header libc
   glibc hardening debian rpm platform)
@@ -21,8 +23,8 @@ endmacro()
 
 # target_packages(VAR VERSION) after read_target_row: the release files that
 # the row's workflow packs, by name: its archive (a zip for Windows, else a
-# tar.gz), and its Debian and RPM packages where it has an architecture for
-# them. Each has a SHA-256 file beside it.
+# tar.gz), its Debian and RPM packages where it has an architecture for
+# them, and a WebAssembly module's npm package. Each has a SHA-256 file beside it.
 function(target_packages var version)
   if(row_format MATCHES "^pei-")
     set(files "hallo-${version}-${row_target}.zip")
@@ -35,6 +37,10 @@ function(target_packages var version)
   if(NOT row_rpm STREQUAL -)
     list(APPEND files "hallo-${version}-1.${row_rpm}.rpm")
   endif()
+  # A WebAssembly module is an npm package too.
+  if(row_toolchain STREQUAL "wasi")
+    list(APPEND files "hallo-wasi-${version}.tgz")
+  endif()
   set(${var} "${files}" PARENT_SCOPE)
 endfunction()
 
@@ -43,16 +49,16 @@ endfunction()
 # licence, by its SPDX name, which the container image names beside the
 # program's.
 function(static_runtime var)
-  if(row_static STREQUAL glibc)
+  if(row_static STREQUAL "glibc")
     set(${var} glibc PARENT_SCOPE)
   else()
     set(${var} musl PARENT_SCOPE)
   endif()
 endfunction()
 function(static_runtime_license var runtime)
-  if(runtime STREQUAL glibc)
+  if(runtime STREQUAL "glibc")
     set(${var} LGPL-2.1-or-later PARENT_SCOPE)
-  elseif(runtime STREQUAL musl)
+  elseif(runtime STREQUAL "musl")
     set(${var} MIT PARENT_SCOPE)
   else()
     message(FATAL_ERROR "No licence is known for the C runtime '${runtime}'")

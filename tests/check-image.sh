@@ -27,7 +27,10 @@ header_of() {
     local bytes
     bytes=$(od -An -tu1 -N20 "$1" | paste -sd ' ' | tr -s ' ')
     read -r b0 b1 b2 b3 class order _ _ _ _ _ _ _ _ _ _ _ _ m0 m1 <<<"$bytes"
-    if [ "$b0 $b1 $b2 $b3" = "127 69 76 70" ]; then
+    if [ "$b0 $b1 $b2 $b3" = "0 97 115 109" ]; then
+        # WebAssembly's magic, then its version, little-endian.
+        printf 'wasm-%s\n' "$((class + 256 * order))"
+    elif [ "$b0 $b1 $b2 $b3" = "127 69 76 70" ]; then
         case $order in
             1) printf 'ELF%s-LSB-%s\n' "$((class * 32))" "$((m0 + 256 * m1))" ;;
             2) printf 'ELF%s-MSB-%s\n' "$((class * 32))" "$((256 * m0 + m1))" ;;
@@ -102,7 +105,27 @@ case $check in
         expect "PE header time stamp" "Thu Jan  1 00:00:00 1970" \
             "$(printf '%s\n' "$headers" | sed -n 's/^Time\/Date[[:space:]]*//p')"
         ;;
+    wasm-imports)
+        # MODULE NAME...: what the module imports, all from MODULE, exactly
+        # the functions NAME (wabt's wasm-objdump reads the section).
+        module=$1
+        shift
+        expect "what the module imports" "$(printf "$module.%s\n" "$@" | LC_ALL=C sort)" \
+            "$(wasm-objdump -x -j Import "$executable" | sed -n 's/^ - .* <- //p' | LC_ALL=C sort)"
+        ;;
+    wasm-exports)
+        # NAME...: what the module exports, exactly.
+        expect "what the module exports" "$(printf '%s\n' "$@" | LC_ALL=C sort)" \
+            "$(wasm-objdump -x -j Export "$executable" | sed -n 's/^ - .* -> "\(.*\)"$/\1/p' | LC_ALL=C sort)"
+        ;;
     stripped)
+        # A WebAssembly module keeps its names and the compilers' in custom
+        # sections (name, producers), which objdump's symbols and section
+        # headers do not show: there must be none.
+        if [ "$(header_of "$executable")" = wasm-1 ]; then
+            expect "custom sections" "" \
+                "$(wasm-objdump -h "$executable" | awk '$1 == "Custom" { print $NF }' | paste -sd ' ')"
+        fi
         # GNU objdump says "no symbols" where llvm-objdump says nothing.
         expect "symbols (the first few)" "" \
             "$("$objdump" -t "$executable" | sed '1,/^SYMBOL TABLE:/d; /^no symbols$/d; /^$/d' |

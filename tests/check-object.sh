@@ -60,9 +60,15 @@ case $check in
             "$(printf '%s\n' "$symbols" | awk '$2 ~ /^[BbCDdGgSsVv]$/ { print $1 }' | c++filt)"
         ;;
     no-static-initialisers)
-        # ELF's constructor arrays, GCC's .ctors (MinGW's too) and MSVC's CRT tables.
+        # ELF's constructor arrays, GCC's .ctors (MinGW's too) and MSVC's CRT
+        # tables. A WebAssembly object has no such section: its linking
+        # section lists the init functions (wabt's wasm-objdump reads it).
         expect_none "sections that run code before main" \
             "$(printf '%s\n' "$sections" | grep -E '^\.(preinit_array|init_array|ctors|CRT\$X[CI])' || true)"
+        if [ "$format" = wasm ]; then
+            expect_none "init functions, which run code before main" \
+                "$(wasm-objdump -x -j linking "$object" | sed -n 's/^ *- init functions \[count=\([1-9][0-9]*\)\]$/\1 of them/p')"
+        fi
         ;;
     no-exit-handlers)
         expect_none "sections that run code after main" \

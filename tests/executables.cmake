@@ -4,6 +4,12 @@
 # are stripped, as what a user runs is.
 if(WIN32)
   set(image_checks_hallo pe-console pe-timestamp-zero pe-imports-only-kernel32-msvcrt pe-stdio-from-msvcrt)
+elseif(CMAKE_SYSTEM_NAME STREQUAL WASI)
+  # A WASI command module: it imports from WASI alone, exactly what writing
+  # the report and exiting take, and exports what a host starts it by.
+  set(image_checks_hallo wasm-imports wasm-exports)
+  set(image_args_wasm-imports "${HALLO_ROW_LIBC}" fd_close fd_fdstat_get fd_seek fd_write proc_exit)
+  set(image_args_wasm-exports _start memory)
 else()
   set(image_checks_hallo elf-loads-only-libc elf-stdio-unfortified elf-hardening)
 endif()
@@ -30,10 +36,18 @@ endforeach()
 
 # The hardening check sees a stack that is executable: a program linked so
 # fails it, where the machine's own has a stack that is not.
-if(NOT WIN32 AND HALLO_ROW_HARDENING MATCHES "nx-stack")
-  add_executable(executable_stack fixtures/executable-stack.cpp)
+if(HALLO_ROW_HARDENING MATCHES "nx-stack")
+  add_executable(executable_stack fixtures/program.cpp)
   target_link_options(executable_stack PRIVATE "LINKER:-z,execstack")
   add_test(NAME "image: elf-hardening sees an executable stack"
     COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/fails.sh" "got:"
       ${check_image} elf-hardening "$<TARGET_FILE:executable_stack>" "${HALLO_ROW_HARDENING}")
 endif()
+
+# The stripped check sees a program that is not stripped: the fixture is
+# linked as any program is, with no option to strip it, and keeps its
+# symbols, or a module its custom sections.
+add_executable(unstripped fixtures/program.cpp)
+add_test(NAME "image: stripped sees a program that is not"
+  COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/fails.sh" "got:"
+    ${check_image} stripped "$<TARGET_FILE:unstripped>")

@@ -15,21 +15,36 @@ set_tests_properties("packages: pack into a scratch folder" PROPERTIES
     "HALLO_SIGNING_KEY=unset:;HALLO_AUTHENTICODE_CERT=unset:")
 set(package_tests "")
 
+# The archive's entries, as expected/KIND-contents.txt has them, and that
+# its program writes the report: a zip for Windows, a tar.gz for Linux, and
+# for WebAssembly a tar.gz that also holds the runner and the page.
 if(WIN32)
   set(kind zip)
+  set(contents zip)
+elseif(CMAKE_SYSTEM_NAME STREQUAL WASI)
+  set(kind tar.gz)
+  set(contents wasi)
 else()
   set(kind tar.gz)
+  set(contents tar.gz)
 endif()
 set(archive "${packed}/${HALLO_ARCHIVE_NAME}.${kind}")
 set(check_archive "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-archive.sh")
 add_test(NAME "${kind}: contents"
   COMMAND ${check_archive} contents "${archive}" "${CMAKE_COMMAND}"
-    "${CMAKE_CURRENT_SOURCE_DIR}/expected/${kind}-contents.txt")
+    "${CMAKE_CURRENT_SOURCE_DIR}/expected/${contents}-contents.txt")
 set(program "bin/hallo${CMAKE_EXECUTABLE_SUFFIX}")
 add_test(NAME "${kind}: ${program} writes the report"
   COMMAND ${check_archive} runs "${archive}" "${CMAKE_COMMAND}"
     "${program}" ${run_case} no-arguments "${report}" ${platform} ${launch})
 list(APPEND package_tests "${kind}: contents" "${kind}: ${program} writes the report")
+# The archive's own runner starts the module beside it.
+if(CMAKE_SYSTEM_NAME STREQUAL WASI)
+  add_test(NAME "${kind}: bin/hallo-wasi.mjs writes the report"
+    COMMAND ${check_archive} runs "${archive}" "${CMAKE_COMMAND}"
+      bin/hallo-wasi.mjs ${run_case} no-arguments "${report}" ${platform} "${NODE}")
+  list(APPEND package_tests "${kind}: bin/hallo-wasi.mjs writes the report")
+endif()
 
 if(HALLO_DEB)
   set(deb_checks lintian contents fields depends same-program manual)

@@ -4,7 +4,7 @@
 # which must stay empty.
 #
 #   run-case.sh --list
-#   run-case.sh CASE REPORT linux|windows PROGRAM [ARG...]
+#   run-case.sh CASE REPORT linux|windows|wasi PROGRAM [ARG...]
 #
 # REPORT holds the expected report. PROGRAM and its ARGs start the program
 # (Wine or valgrind may come first). The platform picks the column of expected
@@ -19,29 +19,30 @@ set -eu
 #                       Windows one; the cmd case is the Windows caller instead.
 #   stdout-reader-gone: standard output a pipe whose reader has already gone. On
 #                       Linux the write raises SIGPIPE, whose default action ends
-#                       the program: 141 is 128 + SIGPIPE. Windows has no SIGPIPE:
-#                       the write just fails, and a failed write changes nothing.
+#                       the program: 141 is 128 + SIGPIPE. Windows has no SIGPIPE,
+#                       nor has WASI (and Node ignores it): the write just fails,
+#                       and a failed write changes nothing.
 #   cmd:                cmd.exe runs the program as a batch line does, then echoes
 #                       a marker with the level the program left, which must start
 #                       right after the report's last byte.
 #
-# name                linux  windows  stdout    how the program is started
+# name                linux  windows  wasi  stdout    how the program is started
 cases=$(cat <<'TABLE'
-no-arguments          1      1        report    hallo
-many-arguments        1      1        report    hallo one two three -x --help '/?' -- 'a b' '*'
-empty-arguments       1      1        report    hallo '' '' ''
-non-utf8-arguments    1      1        report    hallo $'\xff\xfe' $'caf\xe9' $'\xc3'
-stdin-closed          1      1        report    hallo <&-
-stdin-dev-null        1      1        report    hallo </dev/null
-stdin-empty-pipe      1      1        report    : | hallo
-stdin-silent-pipe     1      1        report    hallo 0<>"$fifo"
-empty-environment     1      1        report    wrap='env -i' hallo
-stdout-pipe           1      1        report    hallo | cat
-stdout-closed         1      1        empty     hallo >&-
-stdout-full-device    1      1        empty     hallo >/dev/full
-terminal              1      -        terminal  wrap=in_terminal hallo
-stdout-reader-gone    141    1        empty     wrap=reader_gone hallo
-cmd                   -      1        cmd       wrap=in_cmd hallo
+no-arguments          1      1        1     report    hallo
+many-arguments        1      1        1     report    hallo one two three -x --help '/?' -- 'a b' '*'
+empty-arguments       1      1        1     report    hallo '' '' ''
+non-utf8-arguments    1      1        1     report    hallo $'\xff\xfe' $'caf\xe9' $'\xc3'
+stdin-closed          1      1        1     report    hallo <&-
+stdin-dev-null        1      1        1     report    hallo </dev/null
+stdin-empty-pipe      1      1        1     report    : | hallo
+stdin-silent-pipe     1      1        1     report    hallo 0<>"$fifo"
+empty-environment     1      1        1     report    wrap='env -i' hallo
+stdout-pipe           1      1        1     report    hallo | cat
+stdout-closed         1      1        1     empty     hallo >&-
+stdout-full-device    1      1        1     empty     hallo >/dev/full
+terminal              1      -        1     terminal  wrap=in_terminal hallo
+stdout-reader-gone    141    1        1     empty     wrap=reader_gone hallo
+cmd                   -      1        -     cmd       wrap=in_cmd hallo
 TABLE
 )
 
@@ -60,11 +61,12 @@ if [ -z "$row" ]; then
     echo "no such case: $case_name" >&2
     exit 2
 fi
-read -r _ linux_status windows_status expected_stdout how <<<"$row"
+read -r _ linux_status windows_status wasi_status expected_stdout how <<<"$row"
 
 case $platform in
     linux) expected_status=$linux_status ;;
     windows) expected_status=$windows_status ;;
+    wasi) expected_status=$wasi_status ;;
     *) echo "no such platform: $platform" >&2 && exit 2 ;;
 esac
 if [ "$expected_status" = - ]; then

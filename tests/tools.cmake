@@ -44,6 +44,15 @@ if(NOT WIN32)
   # The terminal case, and the manual page's lint.
   list(APPEND programs SCRIPT script bsdutils MANDOC mandoc mandoc)
 endif()
+if(CMAKE_SYSTEM_NAME STREQUAL WASI)
+  # A module's sections, imports and exports, as wabt reads them; what
+  # llvm-objdump and llvm-nm read of it, CMake found with clang.
+  list(APPEND programs WASM_OBJDUMP wasm-objdump wabt WAT2WASM wat2wasm wabt NODE node nodejs)
+  if(HALLO_TEST_PACKAGES)
+    # The npm package's tests, and the page's in a browser.
+    list(APPEND programs NPX npx npm CHROMIUM chromium chromium)
+  endif()
+endif()
 # The package tests pack once more, and read what they packed.
 option(HALLO_TEST_PACKAGES "Also test the packages (they need what packing needs, and more)" OFF)
 if(HALLO_TEST_PACKAGES)
@@ -98,6 +107,9 @@ set(launch ${TEST_LAUNCHER} ${CMAKE_CROSSCOMPILING_EMULATOR})
 if(WIN32)
   set(platform windows)
   set(report "${CMAKE_CURRENT_SOURCE_DIR}/expected/report-windows.txt")
+elseif(CMAKE_SYSTEM_NAME STREQUAL WASI)
+  set(platform wasi)
+  set(report "${CMAKE_CURRENT_SOURCE_DIR}/expected/report.txt")
 else()
   set(platform linux)
   set(report "${CMAKE_CURRENT_SOURCE_DIR}/expected/report.txt")

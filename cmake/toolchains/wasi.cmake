@@ -1,0 +1,48 @@
+# Builds the program as a WASI command module, hallo.wasm, with Debian's
+# clang-14 for wasm32-wasi, lld-14 (wasm-ld), wasi-libc and
+# libclang-rt-14-dev-wasm32 (libc++-14-dev-wasm32 and libc++abi-14-dev-wasm32
+# for the tests' C++), and runs what it builds under Node's node:wasi with
+# the project's runner, wasm/wasi-runner.mjs. CMake 3.25 knows no WASI
+# system: Platform/WASI.cmake beside this file gives it the .wasm suffix.
+set(CMAKE_SYSTEM_NAME WASI)
+set(CMAKE_SYSTEM_PROCESSOR wasm32)
+list(APPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}")
+# Checks that compile a test project read this file again.
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CMAKE_MODULE_PATH)
+
+include("${CMAKE_CURRENT_LIST_DIR}/../require.cmake")
+require_programs("This WebAssembly build" PROGRAMS
+  WASI_CXX clang++-14 clang-14
+  WASM_LD wasm-ld-14 lld-14
+  NODE node nodejs
+  FILES
+  WASI_LIBC /usr/lib/wasm32-wasi/libc.a wasi-libc
+  WASI_BUILTINS /usr/lib/llvm-14/lib/clang/14.0.6/lib/wasi/libclang_rt.builtins-wasm32.a
+    libclang-rt-14-dev-wasm32
+  WASI_LIBCXX /usr/lib/wasm32-wasi/libc++.a libc++-14-dev-wasm32
+  WASI_LIBCXXABI /usr/lib/wasm32-wasi/libc++abi.a libc++abi-14-dev-wasm32)
+
+set(CMAKE_CXX_COMPILER "${WASI_CXX}")
+set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
+# Debian's wasi-libc is multiarch (/usr/include/wasm32-wasi,
+# /usr/lib/wasm32-wasi), which clang finds by itself; nothing is looked for
+# in the host's folders.
+set(CMAKE_FIND_ROOT_PATH /usr/lib/wasm32-wasi /usr/include/wasm32-wasi)
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+
+set(CMAKE_CROSSCOMPILING_EMULATOR "${NODE}" "${CMAKE_CURRENT_LIST_DIR}/../../wasm/wasi-runner.mjs")
+
+# clang 14 runs binaryen's wasm-opt on the linked module whenever the link
+# line's last -O level is above 0 and wasm-opt is installed (clang looks in
+# its own folder, /usr/bin, whatever PATH says), so the bytes would depend on
+# whether binaryen is installed. The link rule puts -O0 after every flag: the
+# wasm-ld command is the same with it, as the objects are compiled already.
+set(CMAKE_CXX_LINK_EXECUTABLE
+  "<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> -O0 <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
+
+# A module has no ELF .comment for objcopy to remove, and llvm-objcopy would
+# only write every section's size again, longer: the module is wasm-ld's
+# own, which --strip-all leaves with no custom section at all.
+set(CMAKE_OBJCOPY "")

@@ -1,0 +1,42 @@
+# What a WebAssembly build has besides the module: the runner that starts it
+# under Node (wasm/hallo-wasi.mjs and wasm/wasi-runner.mjs), and the page that
+# runs it in a browser (wasm/web/), whose script is bundled at build time
+# with the WASI shim it imports, so that the page fetches nothing but itself
+# and the module. The shim, and esbuild that bundles it, come from npm at the
+# versions that wasm/web/package-lock.json pins; so does playwright-core,
+# with which the tests drive a browser. All are installed beside the
+# program, each file a component of its own.
+if(NOT CMAKE_SYSTEM_NAME STREQUAL WASI)
+  return()
+endif()
+require_programs("The WebAssembly page" PROGRAMS NPM npm npm)
+
+set(HALLO_WEB "${PROJECT_BINARY_DIR}/web")
+set(web_source "${PROJECT_SOURCE_DIR}/wasm/web")
+file(MAKE_DIRECTORY "${HALLO_WEB}")
+add_custom_command(
+  OUTPUT "${HALLO_WEB}/node_modules/.package-lock.json"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${web_source}/package.json" "${web_source}/package-lock.json"
+    "${HALLO_WEB}/"
+  COMMAND "${NPM}" ci --ignore-scripts --no-audit --no-fund --loglevel=error
+  DEPENDS "${web_source}/package.json" "${web_source}/package-lock.json"
+  WORKING_DIRECTORY "${HALLO_WEB}"
+  COMMENT "npm ci: the page's shim and bundler, and the tests' browser driver, as pinned"
+  VERBATIM)
+# esbuild names the bundled files in comments, relative to its folder.
+add_custom_command(
+  OUTPUT "${HALLO_WEB}/hallo-page.js"
+  COMMAND "${CMAKE_COMMAND}" -E copy "${web_source}/main.js" "${HALLO_WEB}/main.js"
+  COMMAND "${HALLO_WEB}/node_modules/.bin/esbuild" main.js --bundle --format=esm
+    --log-level=warning --outfile=hallo-page.js
+  DEPENDS "${web_source}/main.js" "${HALLO_WEB}/node_modules/.package-lock.json"
+  WORKING_DIRECTORY "${HALLO_WEB}"
+  VERBATIM)
+add_custom_target(page ALL DEPENDS "${HALLO_WEB}/hallo-page.js")
+
+install(PROGRAMS wasm/hallo-wasi.mjs DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT runner)
+install(FILES wasm/wasi-runner.mjs DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT runner-library)
+set(page "${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME}/web")
+install(FILES wasm/web/index.html DESTINATION "${page}" COMPONENT page)
+install(FILES "${HALLO_WEB}/hallo-page.js" DESTINATION "${page}" COMPONENT page-script)
+install(FILES "$<TARGET_FILE:hallo>" DESTINATION "${page}" COMPONENT page-module)

@@ -1,0 +1,71 @@
+# What only a WebAssembly build has: the runner's own failures, each with a
+# status that hallo never gives, on fixtures made for them; and with the
+# packages, the npm package as npm installs and runs it, and the page in a
+# real browser.
+if(NOT CMAKE_SYSTEM_NAME STREQUAL WASI)
+  return()
+endif()
+
+set(fixtures "${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
+foreach(module IN ITEMS trap no-start)
+  add_custom_command(OUTPUT "${module}.wasm"
+    COMMAND "${WAT2WASM}" "${fixtures}/${module}.wat" -o "${module}.wasm"
+    DEPENDS "${fixtures}/${module}.wat"
+    VERBATIM)
+endforeach()
+add_custom_target(runner_fixtures ALL DEPENDS trap.wasm no-start.wasm)
+set(runner "${NODE}" "${PROJECT_SOURCE_DIR}/wasm/wasi-runner.mjs")
+#   case                              status  what it says  how the runner is started
+set(runner_cases
+  "a module that is not there"        127 "cannot read"   ${runner} "${CMAKE_CURRENT_BINARY_DIR}/absent.wasm"
+  "a file that is not a module"       126 "cannot run"    ${runner} "${PROJECT_SOURCE_DIR}/README.md"
+  "a module without _start"           126 "no _start"     ${runner} "${CMAKE_CURRENT_BINARY_DIR}/no-start.wasm"
+  "a module that traps"               134 "trapped"       ${runner} "${CMAKE_CURRENT_BINARY_DIR}/trap.wasm"
+  "no module named"                   125 "usage"         ${runner}
+  "a Node too old"                    125 "needs Node 20" "${NODE}" --require "${fixtures}/old-node.cjs"
+    "${PROJECT_SOURCE_DIR}/wasm/wasi-runner.mjs" "$<TARGET_FILE:hallo>")
+# The cases above, one test each: a case ends where the next one's name is.
+set(names "a module that is not there;a file that is not a module;a module without _start;a module that traps;no module named;a Node too old")
+set(case "")
+foreach(item IN LISTS runner_cases ITEMS "")
+  if(item IN_LIST names OR item STREQUAL "")
+    if(case)
+      list(POP_FRONT case name status what)
+      add_test(NAME "runner: ${name}: status ${status}"
+        COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-runner.sh" ${status} "${what}" ${case})
+    endif()
+    set(case "${item}")
+  else()
+    list(APPEND case "${item}")
+  endif()
+endforeach()
+
+if(NOT HALLO_TEST_PACKAGES)
+  return()
+endif()
+set(npm_package "${packed}/${HALLO_NPM_FILE}")
+set(check_npm "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-npm.sh")
+set(prefix "${CMAKE_CURRENT_BINARY_DIR}/npm-prefix")
+add_test(NAME "npm: contents"
+  COMMAND ${check_npm} contents "${npm_package}" "${CMAKE_CURRENT_SOURCE_DIR}/expected/npm-contents.txt")
+add_test(NAME "npm: install into a scratch prefix"
+  COMMAND ${check_npm} install "${npm_package}" "${prefix}")
+set_tests_properties("npm: install into a scratch prefix" PROPERTIES
+  FIXTURES_REQUIRED packed FIXTURES_SETUP npm-installed)
+set_tests_properties("npm: contents" PROPERTIES FIXTURES_REQUIRED packed)
+# The installed command, hallo-wasi, in every case of the table.
+foreach(case IN LISTS run_cases)
+  add_test(NAME "npm run: ${case}"
+    COMMAND ${run_case} "${case}" "${report}" ${platform} "${prefix}/node_modules/.bin/hallo-wasi")
+  set_tests_properties("npm run: ${case}" PROPERTIES SKIP_RETURN_CODE 77 FIXTURES_REQUIRED npm-installed)
+endforeach()
+add_test(NAME "npm: npx runs hallo-wasi from the file"
+  COMMAND ${check_npm} npx "${npm_package}" ${run_case} no-arguments "${report}" ${platform})
+set_tests_properties("npm: npx runs hallo-wasi from the file" PROPERTIES FIXTURES_REQUIRED packed)
+
+# The page, from the tar.gz, in Chromium.
+add_test(NAME "page: Chromium shows the report and status 1, and fetches nothing else"
+  COMMAND "${NODE}" "${CMAKE_CURRENT_SOURCE_DIR}/check-browser.mjs" "${archive}" "${report}"
+    "${HALLO_WEB}/node_modules")
+set_tests_properties("page: Chromium shows the report and status 1, and fetches nothing else"
+  PROPERTIES FIXTURES_REQUIRED packed)
