@@ -18,6 +18,14 @@
 #                          to nothing when it is
 #   signing_verify_rpm(VAR RPM KEY)
 #                          the same for an RPM package's own signature
+#   signing_sign(VAR FILE SIGNATURE KEY)
+#                          signs FILE with the release key into SIGNATURE, a
+#                          detached armored signature, checked against the
+#                          public key KEY alone; sets VAR to why not, or to
+#                          nothing
+#   signing_sign_rpm(VAR RPM KEY)
+#                          the same for an RPM package, signed in place by
+#                          rpmsign (rpm's own %_gpg_name and %__gpg macros)
 #   signing_scratch(VAR)   a new empty folder under /tmp, for gpgv's keyring
 #                          and rpm's database: short, as sockets and rpm's
 #                          macros want paths to be, whatever the checkout's
@@ -115,6 +123,34 @@ function(signing_verify_rpm var rpm key)
   set(why "")
   if(NOT status EQUAL 0 OR NOT said STREQUAL "${name}: digests signatures OK")
     set(why "rpmkeys says '${said}'")
+  endif()
+  set(${var} "${why}" PARENT_SCOPE)
+endfunction()
+
+function(signing_sign var file signature key)
+  signing_fingerprint(fingerprint)
+  execute_process(
+    COMMAND "${GPG}" --batch --yes --local-user "${fingerprint}" --armor --detach-sign
+      --output "${signature}" "${file}"
+    ERROR_VARIABLE why
+    RESULT_VARIABLE status)
+  if(status EQUAL 0)
+    signing_verify(why "${signature}" "${file}" "${key}")
+  endif()
+  set(${var} "${why}" PARENT_SCOPE)
+endfunction()
+
+function(signing_sign_rpm var rpm key)
+  require_programs("Signing an RPM package" PROGRAMS RPMSIGN rpmsign rpm)
+  signing_fingerprint(fingerprint)
+  execute_process(
+    COMMAND "${RPMSIGN}" --addsign --define "_gpg_name ${fingerprint}" --define "__gpg ${GPG}"
+      "${rpm}"
+    OUTPUT_QUIET
+    ERROR_VARIABLE why
+    RESULT_VARIABLE status)
+  if(status EQUAL 0)
+    signing_verify_rpm(why "${rpm}" "${key}")
   endif()
   set(${var} "${why}" PARENT_SCOPE)
 endfunction()

@@ -57,6 +57,14 @@ must_fail() {
 said() {
     tr -s ' \n' '  ' <"$work/out"
 }
+# Fails when any of FILE... is in DIR.
+none_left() {
+    local dir=$1 file
+    shift
+    for file; do
+        [ ! -e "$dir/$file" ] || { echo "$file is in $dir" && exit 1; }
+    done
+}
 # Copies PACKED's release files, and their SHA-256 files, to DIR.
 copy_release() {
     rm -rf "$2"
@@ -72,9 +80,7 @@ case $check in
         expect "the files that SHA256SUMS names" "$(printf '%s\n' "$@" | LC_ALL=C sort)" \
             "$(awk '{ print $2 }' "$dir/SHA256SUMS")"
         (cd "$dir" && sha256sum --check --strict SHA256SUMS)
-        for file in SHA256SUMS.asc hallo-release-key.asc; do
-            [ ! -e "$dir/$file" ] || { echo "$file, though no key was given" && exit 1; }
-        done
+        none_left "$dir" SHA256SUMS.asc hallo-release-key.asc
         ;;
     leaves-out-others)
         packed=$1 dir=$2
@@ -99,9 +105,7 @@ case $check in
         echo old >"$dir/SHA256SUMS.asc"
         must_fail "$@"
         said | grep -oF "$name"
-        for file in SHA256SUMS SHA256SUMS.asc; do
-            [ ! -e "$dir/$file" ] || { echo "an older $file is left" && exit 1; }
-        done
+        none_left "$dir" SHA256SUMS SHA256SUMS.asc
         ;;
     fails-unsigned)
         name=$1 packed=$2 dir=$3
@@ -109,9 +113,7 @@ case $check in
         copy_release "$packed" "$dir"
         must_fail "$@"
         said | grep -oF "$name: rpmkeys says"
-        for file in SHA256SUMS SHA256SUMS.asc; do
-            [ ! -e "$dir/$file" ] || { echo "$file was written" && exit 1; }
-        done
+        none_left "$dir" SHA256SUMS SHA256SUMS.asc
         ;;
     signing-fails)
         name=$1 packed=$2 dir=$3
@@ -119,9 +121,7 @@ case $check in
         copy_release "$packed" "$dir"
         must_fail "$@"
         said | grep -oF "$name is not signed"
-        for file in "$name" "$name.sha256"; do
-            [ ! -e "$dir/$file" ] || { echo "$file is left in $dir" && exit 1; }
-        done
+        none_left "$dir" "$name" "$name.sha256"
         ;;
     refuses-changes)
         file=$1

@@ -118,11 +118,7 @@ if(signing_key)
   # checked against the release key alone first.
   file(WRITE "${scratch}/SHA256SUMS" "${list}")
   signing_fingerprint(fingerprint)
-  execute_process(
-    COMMAND "${GPG}" --batch --yes --local-user "${fingerprint}" --armor --detach-sign
-      --output "${scratch}/SHA256SUMS.asc" "${scratch}/SHA256SUMS"
-    COMMAND_ERROR_IS_FATAL ANY)
-  signing_verify(why "${scratch}/SHA256SUMS.asc" "${scratch}/SHA256SUMS" "${scratch}/key.asc")
+  signing_sign(why "${scratch}/SHA256SUMS" "${scratch}/SHA256SUMS.asc" "${scratch}/key.asc")
   if(why)
     file(REMOVE_RECURSE "${scratch}")
     message(FATAL_ERROR "SHA256SUMS.asc does not verify with ${signing_key}: ${why}")

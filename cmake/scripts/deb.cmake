@@ -51,15 +51,20 @@ execute_process(
   COMMAND_ERROR_IS_FATAL ANY)
 
 # The copyright file in Debian's machine-readable form, its notice and
-# license text taken from LICENSE. Continuation lines start with a space and
-# an empty one is a lone dot.
+# license text taken from LICENSE.
 file(READ "${source}/LICENSE" license)
 if(NOT license MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(.*[^\n])\n*$")
   message(FATAL_ERROR "LICENSE: no 'Copyright (c) YEAR HOLDER' line before the license text")
 endif()
 set(notice "${CMAKE_MATCH_1}")
-string(REPLACE "\n\n" "\n.\n" license "${CMAKE_MATCH_2}")
-string(REPLACE "\n" "\n " license " ${license}")
+# A field's text of several lines: each line starts with a space, and an
+# empty one is a lone dot.
+function(field_text var text)
+  string(REPLACE "\n\n" "\n.\n" text "${text}")
+  string(REPLACE "\n" "\n " text " ${text}")
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+field_text(license "${CMAKE_MATCH_2}")
 file(WRITE "${doc}/copyright"
   "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
   "Upstream-Name: ${name}\n"
@@ -114,8 +119,7 @@ endif()
 # with DEBIAN still empty, and orders the fields.
 set(work "${CPACK_TOPLEVEL_DIRECTORY}/debian-source")
 file(REMOVE_RECURSE "${work}")
-string(REPLACE "\n\n" "\n.\n" description "${CPACK_PACKAGE_DESCRIPTION}")
-string(REPLACE "\n" "\n " description " ${description}")
+field_text(description "${CPACK_PACKAGE_DESCRIPTION}")
 file(WRITE "${work}/debian/control"
   "Source: ${name}\n"
   "Section: utils\n"
@@ -158,6 +162,5 @@ execute_process(
   COMMAND "${CPACK_HALLO_DPKG_DEB}" --root-owner-group -Zgzip -z9 --build "${tree}" "${deb}"
   OUTPUT_QUIET
   COMMAND_ERROR_IS_FATAL ANY)
-file(SHA256 "${deb}" sha256)
-get_filename_component(deb_name "${deb}" NAME)
-file(WRITE "${deb}.sha256" "${sha256}  ${deb_name}\n")
+include("${CMAKE_CURRENT_LIST_DIR}/../checksum.cmake")
+write_sha256("${deb}")

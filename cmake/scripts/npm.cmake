@@ -29,6 +29,5 @@ execute_process(
   WORKING_DIRECTORY "${stage}"
   OUTPUT_QUIET
   COMMAND_ERROR_IS_FATAL ANY)
-set(package "${CPACK_PACKAGE_DIRECTORY}/${CPACK_HALLO_NPM_FILE}")
-file(SHA256 "${package}" sha256)
-file(WRITE "${package}.sha256" "${sha256}  ${CPACK_HALLO_NPM_FILE}\n")
+include("${CMAKE_CURRENT_LIST_DIR}/../checksum.cmake")
+write_sha256("${CPACK_PACKAGE_DIRECTORY}/${CPACK_HALLO_NPM_FILE}")

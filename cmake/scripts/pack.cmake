@@ -32,6 +32,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/../require.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../tool-locale.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../signing.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../source-state.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../checksum.cmake")
 string(REPLACE , ";" PROGRAMS "${PROGRAMS}")
 string(REPLACE , ";" DEB_PROGRAMS "${DEB_PROGRAMS}")
 string(REPLACE , ";" RPM_PROGRAMS "${RPM_PROGRAMS}")
@@ -46,9 +47,6 @@ if(RPM_PROGRAMS)
   require_programs("The RPM package"
     NOTE ". To pack without it, configure with -DHALLO_RPM=OFF"
     PROGRAMS ${RPM_PROGRAMS})
-endif()
-if(RPM AND signing_key)
-  require_programs("Signing the RPM package" PROGRAMS RPMSIGN rpmsign rpm)
 endif()
 
 math(EXPR last "${CMAKE_ARGC} - 1")
@@ -72,9 +70,10 @@ if(source_changes OR NOT source_commit)
     "and are never signed or listed in SHA256SUMS")
 endif()
 
-# The release key, found before anything is packed.
+# The release key, and rpm's signing command, found before anything is packed.
 if(RPM AND signing_key)
   signing_fingerprint(fingerprint)
+  require_programs("Signing the RPM package" PROGRAMS RPMSIGN rpmsign rpm)
 endif()
 
 # Neither an older file of this target's nor one of CPack's is left where
@@ -103,25 +102,14 @@ if(RPM AND signing_key)
   set(rpm "${work}/${RPM}")
   signing_scratch(scratch)
   signing_export("${scratch}/key.asc")
-  execute_process(
-    COMMAND "${RPMSIGN}" --addsign
-      --define "_gpg_name ${fingerprint}"
-      --define "__gpg ${GPG}"
-      "${rpm}"
-    OUTPUT_QUIET
-    ERROR_VARIABLE why
-    RESULT_VARIABLE status)
-  if(status EQUAL 0)
-    signing_verify_rpm(why "${rpm}" "${scratch}/key.asc")
-  endif()
+  signing_sign_rpm(why "${rpm}" "${scratch}/key.asc")
   file(REMOVE_RECURSE "${scratch}")
-  if(NOT status EQUAL 0 OR why)
+  if(why)
     file(REMOVE "${rpm}" "${rpm}.sha256")
     message(FATAL_ERROR "${RPM} is not signed with ${signing_key} (${fingerprint}), "
       "and is removed: ${why}")
   endif()
-  file(SHA256 "${rpm}" sha256)
-  file(WRITE "${rpm}.sha256" "${sha256}  ${RPM}\n")
+  write_sha256("${rpm}")
 endif()
 
 foreach(name IN LISTS FILES)

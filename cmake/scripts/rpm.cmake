@@ -68,6 +68,5 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "rpmbuild failed")
 endif()
 
-set(rpm "${CPACK_PACKAGE_DIRECTORY}/${CPACK_HALLO_RPM_FILE}")
-file(SHA256 "${rpm}" sha256)
-file(WRITE "${rpm}.sha256" "${sha256}  ${CPACK_HALLO_RPM_FILE}\n")
+include("${CMAKE_CURRENT_LIST_DIR}/../checksum.cmake")
+write_sha256("${CPACK_PACKAGE_DIRECTORY}/${CPACK_HALLO_RPM_FILE}")

@@ -36,6 +36,7 @@ if(signing_key)
   signing_fingerprint(fingerprint)
   require_programs("Signing the source RPM" PROGRAMS RPMSIGN rpmsign rpm)
 endif()
+include("${CMAKE_CURRENT_LIST_DIR}/../checksum.cmake")
 
 file(REAL_PATH "${SOURCE_DIR}" source_dir)
 if(NOT EXISTS "${source_dir}/.git")
@@ -99,8 +100,7 @@ if(NOT status EQUAL 0)
   file(REMOVE "${tarball}")
   message(FATAL_ERROR "git archive failed")
 endif()
-file(SHA256 "${tarball}" sha256)
-file(WRITE "${tarball}.sha256" "${sha256}  ${name}.tar.gz\n")
+write_sha256("${tarball}")
 message(STATUS "Wrote ${tarball}")
 
 # The source RPM, made in a folder of its own under /tmp, that rpm records
@@ -145,15 +145,7 @@ if(status EQUAL 0)
   set(why "")
   if(signing_key)
     signing_export("${top}/key.asc")
-    execute_process(
-      COMMAND "${RPMSIGN}" --addsign --define "_gpg_name ${fingerprint}" --define "__gpg ${GPG}"
-        "${top}/srpms/${srpm}"
-      OUTPUT_QUIET
-      ERROR_VARIABLE why
-      RESULT_VARIABLE status)
-    if(status EQUAL 0)
-      signing_verify_rpm(why "${top}/srpms/${srpm}" "${top}/key.asc")
-    endif()
+    signing_sign_rpm(why "${top}/srpms/${srpm}" "${top}/key.asc")
   endif()
 endif()
 if(NOT why)
@@ -163,22 +155,14 @@ file(REMOVE_RECURSE "${top}")
 if(why)
   message(FATAL_ERROR "${srpm} is not made, or not signed with ${signing_key}: ${why}")
 endif()
-file(SHA256 "${srpm_path}" sha256)
-file(WRITE "${srpm_path}.sha256" "${sha256}  ${srpm}\n")
+write_sha256("${srpm_path}")
 message(STATUS "Wrote ${srpm_path}")
 
 file(REMOVE "${tarball}.asc")
 if(signing_key)
   signing_scratch(scratch)
   signing_export("${scratch}/key.asc")
-  execute_process(
-    COMMAND "${GPG}" --batch --yes --local-user "${fingerprint}" --armor --detach-sign
-      --output "${scratch}/tarball.asc" "${tarball}"
-    RESULT_VARIABLE status)
-  set(why "gpg failed")
-  if(status EQUAL 0)
-    signing_verify(why "${scratch}/tarball.asc" "${tarball}" "${scratch}/key.asc")
-  endif()
+  signing_sign(why "${tarball}" "${scratch}/tarball.asc" "${scratch}/key.asc")
   if(NOT why)
     file(COPY_FILE "${scratch}/tarball.asc" "${tarball}.asc")
   endif()
