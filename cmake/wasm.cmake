@@ -3,9 +3,10 @@
 # runs it in a browser (wasm/web/), whose script is bundled at build time
 # with the WASI shim it imports, so that the page fetches nothing but itself
 # and the module. The shim, and esbuild that bundles it, come from npm at the
-# versions that wasm/web/package-lock.json pins; so does playwright-core,
-# with which the tests drive a browser. All are installed beside the
-# program, each file a component of its own.
+# versions that wasm/web/package-lock.json pins, into a cache of the build's
+# own, whatever HOME is; so does playwright-core, with which the tests drive
+# a browser. All are installed beside the program, each file a component of
+# its own.
 if(NOT CMAKE_SYSTEM_NAME STREQUAL WASI)
   return()
 endif()
@@ -18,7 +19,7 @@ add_custom_command(
   OUTPUT "${HALLO_WEB}/node_modules/.package-lock.json"
   COMMAND "${CMAKE_COMMAND}" -E copy "${web_source}/package.json" "${web_source}/package-lock.json"
     "${HALLO_WEB}/"
-  COMMAND "${NPM}" ci --ignore-scripts --no-audit --no-fund --loglevel=error
+  COMMAND "${NPM}" ci --ignore-scripts --no-audit --no-fund --loglevel=error --cache npm-cache
   DEPENDS "${web_source}/package.json" "${web_source}/package-lock.json"
   WORKING_DIRECTORY "${HALLO_WEB}"
   COMMENT "npm ci: the page's shim and bundler, and the tests' browser driver, as pinned"

@@ -37,6 +37,12 @@ here=$(dirname "$0")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# What reads a key needs a GnuPG home: the tests' own, or one of this run's,
+# whatever HOME is.
+if [ -z "${GNUPGHOME:-}" ]; then
+    export GNUPGHOME=$work/gnupg
+    mkdir -m 700 "$GNUPGHOME"
+fi
 
 . "$here/expect.sh"
 
