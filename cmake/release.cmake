@@ -3,7 +3,7 @@
 # runs the program.
 # The source release, hallo-VERSION.tar.gz, made by git from the commit
 # checked out, and its source RPM (cmake/scripts/source.cmake).
-set(HALLO_SOURCE_ARGUMENTS "-DPROJECT=${PROJECT_NAME}" "-DSPEC=${HALLO_SPEC}"
+set(HALLO_SOURCE_ARGUMENTS "-DPROJECT=${PROJECT_NAME}" "-DRECIPE=${HALLO_RPM_RECIPE}"
   "-DPACKAGER=${CPACK_PACKAGE_CONTACT}")
 add_custom_target(source
   COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"

@@ -6,7 +6,7 @@
 #                         the RPM recipe at its top and, in
 #                         packaging/source-commit, the commit that the build's
 #                         record STATE names; nothing that only CI needs
-#   lint-spec CONFIG      rpmlint, told what CONFIG (tests/rpmlint.toml)
+#   lint-recipe CONFIG      rpmlint, told what CONFIG (tests/rpmlint.toml)
 #                         tells it, has nothing to say of the recipe
 #   build-ta OUT          rpmbuild -ta builds, tests and packs it: the binary
 #                         RPM lands in OUT
@@ -56,7 +56,7 @@ case $check in
         commit=$(tar -xOzf "$tarball" "$top/packaging/source-commit" | cut -d' ' -f1)
         expect "the commit in packaging/source-commit" "$(head -n 1 "$state")" "commit $commit"
         ;;
-    lint-spec)
+    lint-recipe)
         mkdir "$work/config" "$work/home"
         cp "$1" "$work/config/"
         tar -xOzf "$tarball" "$top/hallo.spec" >"$work/hallo.spec"

@@ -13,7 +13,7 @@ set(rpm_name "${PROJECT_NAME}-${PROJECT_VERSION}-1.${HALLO_RPM_ARCHITECTURE}.rpm
 add_test(NAME "source: one folder, every entry root's, the recipe and the commit"
   COMMAND ${check_source} contents "${tarball}" "${HALLO_SOURCE_STATE}")
 add_test(NAME "source: rpmlint has nothing to say of the recipe"
-  COMMAND ${check_source} lint-spec "${tarball}" "${CMAKE_CURRENT_SOURCE_DIR}/rpmlint.toml")
+  COMMAND ${check_source} lint-recipe "${tarball}" "${CMAKE_CURRENT_SOURCE_DIR}/rpmlint.toml")
 add_test(NAME "source: rpmlint has nothing to say of the source RPM"
   COMMAND ${check_rpm} lint "${srpm}" "${CMAKE_CURRENT_SOURCE_DIR}/rpmlint.toml")
 # Nothing of the builder's git configuration changes the tarball: not its

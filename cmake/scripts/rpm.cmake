@@ -1,6 +1,6 @@
 # cpack runs this once it has packed the archive, to make the RPM package
 # with a SHA-256 file beside it: rpmbuild -bb of the project's RPM recipe
-# (cmake/hallo.spec.in, filled in as CPACK_HALLO_SPEC) --with prebuilt, which
+# (cmake/hallo.spec.in, filled in as CPACK_HALLO_RPM_RECIPE) --with prebuilt, which
 # installs this very build into the package, as the Debian package holds it:
 # the program is the archive's bytes. README.md and changelog are its
 # documentation and LICENSE its license; rpm's own dependency generator
@@ -23,7 +23,7 @@ execute_process(
   OUTPUT_VARIABLE top
   OUTPUT_STRIP_TRAILING_WHITESPACE
   COMMAND_ERROR_IS_FATAL ANY)
-file(COPY_FILE "${CPACK_HALLO_SPEC}" "${top}/hallo.spec")
+file(COPY_FILE "${CPACK_HALLO_RPM_RECIPE}" "${top}/hallo.spec")
 
 # Every macro that would make the bytes depend on the builder is fixed here,
 # and HOME is the scratch folder, so that no ~/.rpmmacros takes part:

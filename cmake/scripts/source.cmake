@@ -1,7 +1,7 @@
 # Writes the source release into DIRECTORY: NAME-VERSION.tar.gz, with a
 # SHA-256 file beside it, signed when a key is given:
 #
-#   cmake -DSOURCE_DIR=... -DPROJECT=hallo -DSPEC=... -DPACKAGER=... -DDIRECTORY=...
+#   cmake -DSOURCE_DIR=... -DPROJECT=hallo -DRECIPE=... -DPACKAGER=... -DDIRECTORY=...
 #         -P source.cmake
 #
 # git makes it from the commit checked out, and only from a work tree that
@@ -9,7 +9,7 @@
 # its name, are that commit's: every clone of one commit gives the same
 # bytes. .gitattributes leaves out what only CI needs and writes the commit
 # into packaging/source-commit, which every package made from the tarball takes
-# its date from. SPEC, the RPM recipe filled in for this version, is added
+# its date from. RECIPE, the RPM recipe filled in for this version, is added
 # at the top, for rpmbuild -ta.
 #
 # Nothing of the builder's git configuration may change the bytes: git runs
@@ -59,9 +59,9 @@ endif()
 set(version "${CMAKE_MATCH_1}")
 set(name "${PROJECT}-${version}")
 changelog_require_latest("${source_dir}" "${PROJECT}" "${version}")
-file(STRINGS "${SPEC}" spec_version REGEX "^Version: ")
-if(NOT spec_version MATCHES " ${version}$")
-  message(FATAL_ERROR "${SPEC} is not of the commit's version ${version}: configure again")
+file(STRINGS "${RECIPE}" recipe_version REGEX "^Version: ")
+if(NOT recipe_version MATCHES " ${version}$")
+  message(FATAL_ERROR "${RECIPE} is not of the commit's version ${version}: configure again")
 endif()
 set(tarball "${DIRECTORY}/${name}.tar.gz")
 
@@ -92,7 +92,7 @@ execute_process(
     -c core.autocrlf=false -c core.eol=lf
     -c tar.umask=022
     -c "tar.tar.gz.command=gzip -9n"
-    archive --format=tar.gz "--prefix=${name}/" "--add-file=${SPEC}" --output "${tarball}"
+    archive --format=tar.gz "--prefix=${name}/" "--add-file=${RECIPE}" --output "${tarball}"
     "${source_commit}"
   RESULT_VARIABLE status)
 file(REMOVE_RECURSE "${scratch}")
@@ -115,7 +115,7 @@ file(REMOVE "${srpm_path}" "${srpm_path}.sha256")
 signing_scratch(top)
 file(MAKE_DIRECTORY "${top}/sources")
 file(COPY_FILE "${tarball}" "${top}/sources/${name}.tar.gz")
-file(COPY_FILE "${SPEC}" "${top}/sources/${PROJECT}.spec")
+file(COPY_FILE "${RECIPE}" "${top}/sources/${PROJECT}.spec")
 # The source RPM records its files' modes, which are not to follow the
 # packer's umask.
 file(CHMOD "${top}/sources/${name}.tar.gz" "${top}/sources/${PROJECT}.spec"
