@@ -24,8 +24,10 @@ foreach(file IN ITEMS README.md LICENSE)
 endforeach()
 file(COPY_FILE "${CPACK_HALLO_PACKAGE_JSON}" "${stage}/package.json")
 reproducible_tree("${stage}" "$ENV{SOURCE_DATE_EPOCH}")
+# npm's cache is the pack's own, whatever HOME is.
 execute_process(
-  COMMAND "${CPACK_HALLO_NPM}" pack --silent --pack-destination "${CPACK_PACKAGE_DIRECTORY}"
+  COMMAND "${CPACK_HALLO_NPM}" pack --silent --cache "${CPACK_TOPLEVEL_DIRECTORY}/npm-cache"
+    --pack-destination "${CPACK_PACKAGE_DIRECTORY}"
   WORKING_DIRECTORY "${stage}"
   OUTPUT_QUIET
   COMMAND_ERROR_IS_FATAL ANY)
