@@ -81,7 +81,14 @@ endif()
 set(store "${WORK}/store")
 set(layout "${WORK}/layout")
 file(REMOVE_RECURSE "${store}" "${layout}")
-set(buildah "${BUILDAH}" --root "${store}/root" --runroot "${store}/run" --storage-driver vfs)
+# buildah's store, and its home (where a rootless buildah keeps its
+# configuration), are the image build's own: neither the machine's container
+# storage nor the builder's settings take part, whatever HOME is.
+file(MAKE_DIRECTORY "${store}/home")
+set(buildah "${CMAKE_COMMAND}" -E env "HOME=${store}/home" "XDG_CONFIG_HOME=${store}/home/.config"
+  "XDG_DATA_HOME=${store}/home/.local/share" --unset=CONTAINERS_CONF --unset=CONTAINERS_STORAGE_CONF
+  --unset=REGISTRIES_CONFIG_PATH
+  "${BUILDAH}" --root "${store}/root" --runroot "${store}/run" --storage-driver vfs)
 function(buildah)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "OUTPUT" "")
   execute_process(
