@@ -12,9 +12,9 @@
 # and annotations say what it is (org.opencontainers.image.*: its title,
 # version, licences, date and commit); no shell, no history, no empty
 # annotation. buildah makes each image FROM scratch and the index from them,
-# in a store of its own under WORK, never the machine's. The images go in the
-# rows' order, one at a time, so that the index has the same order on every
-# run. Each image is dated by the packages' date, and the OCI layout is
+# in a temporary store of its own, never the machine's, and writes the OCI
+# layout under WORK. The images go in the rows' order, one at a time, so
+# that the index has the same order on every run. Each image is dated by the packages' date, and the OCI layout is
 # packed into a tar of sorted names, one time and root as owner: the same
 # programs give the same bytes.
 #
@@ -78,12 +78,19 @@ if(stale)
     "static programs are not: run their workflows again:\n  ${stale}")
 endif()
 
-set(store "${WORK}/store")
 set(layout "${WORK}/layout")
-file(REMOVE_RECURSE "${store}" "${layout}")
+file(REMOVE_RECURSE "${layout}")
 # buildah's store, and its home (where a rootless buildah keeps its
 # configuration), are the image build's own: neither the machine's container
-# storage nor the builder's settings take part, whatever HOME is.
+# storage nor the builder's settings take part, whatever HOME is. The store
+# is a fresh temporary folder, not the build folder: a rootless buildah
+# cannot make folders in a container's root on every file system the build
+# folder may be on (FUSE), and it is gone when the image is written or fails.
+execute_process(
+  COMMAND mktemp -d -t hallo-image.XXXXXXXX
+  OUTPUT_VARIABLE store
+  OUTPUT_STRIP_TRAILING_WHITESPACE
+  COMMAND_ERROR_IS_FATAL ANY)
 file(MAKE_DIRECTORY "${store}/home")
 set(buildah "${CMAKE_COMMAND}" -E env "HOME=${store}/home" "XDG_CONFIG_HOME=${store}/home/.config"
   "XDG_DATA_HOME=${store}/home/.local/share" --unset=CONTAINERS_CONF --unset=CONTAINERS_STORAGE_CONF
@@ -95,7 +102,11 @@ function(buildah)
     COMMAND ${buildah} ${arg_UNPARSED_ARGUMENTS}
     OUTPUT_VARIABLE output
     OUTPUT_STRIP_TRAILING_WHITESPACE
-    COMMAND_ERROR_IS_FATAL ANY)
+    RESULT_VARIABLE failed)
+  if(failed)
+    file(REMOVE_RECURSE "${store}")
+    message(FATAL_ERROR "buildah ${arg_UNPARSED_ARGUMENTS}: ${failed}")
+  endif()
   if(arg_OUTPUT)
     set(${arg_OUTPUT} "${output}" PARENT_SCOPE)
   endif()
@@ -154,6 +165,7 @@ while(platforms)
   buildah(rm "${container}")
 endwhile()
 buildah(manifest push --quiet --all --format oci "${index}" "oci:${layout}:${index}")
+file(REMOVE_RECURSE "${store}")
 
 # buildah cannot annotate the index itself: the index blob is written again
 # with the annotations, under its new digest, and index.json points at it.
@@ -195,6 +207,5 @@ execute_process(
     --mode=u=rwX,go=rX
     oci-layout index.json blobs
   COMMAND_ERROR_IS_FATAL ANY)
-file(REMOVE_RECURSE "${store}")
 write_sha256("${archive}")
 message(STATUS "Wrote ${archive}")
