@@ -9,10 +9,7 @@ endif()
 set(packed "${CMAKE_CURRENT_BINARY_DIR}/packed")
 add_test(NAME "packages: pack into a scratch folder"
   COMMAND ${HALLO_PACK_COMMAND} "${CMAKE_CURRENT_BINARY_DIR}/pack-packed" "${packed}")
-# Packed as a builder without a signing key or certificate packs.
-set_tests_properties("packages: pack into a scratch folder" PROPERTIES
-  FIXTURES_SETUP packed ENVIRONMENT_MODIFICATION
-    "HALLO_SIGNING_KEY=unset:;HALLO_AUTHENTICODE_CERT=unset:")
+set_tests_properties("packages: pack into a scratch folder" PROPERTIES FIXTURES_SETUP packed)
 set(package_tests "")
 
 # The archive's entries, as expected/KIND-contents.txt has them, and that
