@@ -20,3 +20,23 @@ function(hallo_rpm_recipe output)
   changelog_rpm(changelog "${PROJECT_SOURCE_DIR}")
   configure_file("${PROJECT_SOURCE_DIR}/packaging/hallo.spec.in" "${output}" @ONLY)
 endfunction()
+
+# rpm_reproducible_defines(VAR PACKAGER) sets VAR to rpmbuild's --define
+# arguments that keep the builder out of an RPM's bytes, binary or source:
+# the build time and every file's time are SOURCE_DATE_EPOCH (which the
+# caller sets, with TZ=UTC0), the build host is not this machine's name,
+# the packager is PACKAGER, the payload is gzip (which every rpm reads) at
+# one thread, and there is no distribution's tag in the release.
+function(rpm_reproducible_defines var packager)
+  string(REPLACE "%" "%%" packager "${packager}")
+  set(${var}
+    --define "dist %{nil}"
+    --define "packager ${packager}"
+    --define "use_source_date_epoch_as_buildtime 1"
+    --define "clamp_mtime_to_source_date_epoch 1"
+    --define "source_date_epoch_from_changelog 0"
+    --define "_buildhost localhost"
+    --define "_binary_payload w9.gzdio"
+    --define "_source_payload w9.gzdio"
+    PARENT_SCOPE)
+endfunction()

@@ -1,12 +1,12 @@
 # cpack runs this once it has packed the archive, to make the RPM package
 # with a SHA-256 file beside it: rpmbuild -bb of the project's RPM recipe
-# (cmake/hallo.spec.in, filled in as CPACK_HALLO_RPM_RECIPE) --with prebuilt, which
+# (packaging/hallo.spec.in, filled in as CPACK_HALLO_RPM_RECIPE) --with prebuilt, which
 # installs this very build into the package, as the Debian package holds it:
 # the program is the archive's bytes. README.md and changelog are its
 # documentation and LICENSE its license; rpm's own dependency generator
 # finds the program's Requires. cmake/scripts/pack.cmake gives rpmbuild's path as
 # CPACK_HALLO_RPMBUILD.
-include("${CMAKE_CURRENT_LIST_DIR}/../changelog.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../rpm-recipe.cmake")
 set(architecture "${CPACK_HALLO_RPM_ARCHITECTURE}")
 if(NOT architecture OR architecture STREQUAL -)
   message(FATAL_ERROR "targets.txt names no RPM architecture for this target. "
@@ -26,17 +26,13 @@ execute_process(
 file(COPY_FILE "${CPACK_HALLO_RPM_RECIPE}" "${top}/hallo.spec")
 
 # Every macro that would make the bytes depend on the builder is fixed here,
-# and HOME is the scratch folder, so that no ~/.rpmmacros takes part:
-# - the build time and every file's time are SOURCE_DATE_EPOCH (set before
-#   this runs), in UTC whatever the builder's time zone, and the build host is
-#   not this machine's name;
-# - gzip, which every rpm reads, at one thread;
-# - no /usr/lib/.build-id links, no debuginfo package, and none of the
-#   distribution's post-install scripts: they would strip the program again
-#   with this machine's strip, and it is to stay the archive's bytes;
-# - documentation in /usr/share/doc/NAME, as RPM distributions have it, and
-#   no distribution's tag in the release.
-string(REPLACE "%" "%%" packager "${CPACK_PACKAGE_CONTACT}")
+# and HOME is the scratch folder, so that no ~/.rpmmacros takes part: those
+# of every RPM (cmake/rpm-recipe.cmake), with SOURCE_DATE_EPOCH set before
+# this runs; no /usr/lib/.build-id links, no debuginfo package, and none of
+# the distribution's post-install scripts: they would strip the program
+# again with this machine's strip, and it is to stay the archive's bytes;
+# documentation in /usr/share/doc/NAME, as RPM distributions have it.
+rpm_reproducible_defines(reproducible "${CPACK_PACKAGE_CONTACT}")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env "HOME=${top}" TZ=UTC0
     "HALLO_BUILD_DIR=${CPACK_HALLO_BINARY_DIR}" "HALLO_SOURCE_DIR=${CPACK_HALLO_SOURCE_DIR}"
@@ -46,13 +42,7 @@ execute_process(
     --define "_tmppath ${top}/tmp"
     --define "_rpmdir ${top}/rpms"
     --define "_rpmfilename ${CPACK_HALLO_RPM_FILE}"
-    --define "dist %{nil}"
-    --define "packager ${packager}"
-    --define "use_source_date_epoch_as_buildtime 1"
-    --define "clamp_mtime_to_source_date_epoch 1"
-    --define "source_date_epoch_from_changelog 0"
-    --define "_buildhost localhost"
-    --define "_binary_payload w9.gzdio"
+    ${reproducible}
     --define "_build_id_links none"
     --define "debug_package %{nil}"
     --define "__os_install_post %{nil}"

@@ -44,7 +44,7 @@ if(NOT EXISTS "${source_dir}/.git")
     "${source_dir} is not one")
 endif()
 require_committed("The source tarball" "${source_dir}" "${GIT}" "")
-include("${CMAKE_CURRENT_LIST_DIR}/../changelog.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../rpm-recipe.cmake")
 
 # The version, as the commit's CMakeLists.txt has it.
 set(git "${GIT}" -c "safe.directory=${source_dir}")
@@ -120,7 +120,7 @@ file(COPY_FILE "${RECIPE}" "${top}/sources/${PROJECT}.spec")
 # packer's umask.
 file(CHMOD "${top}/sources/${name}.tar.gz" "${top}/sources/${PROJECT}.spec"
   PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-string(REPLACE "%" "%%" packager "${PACKAGER}")
+rpm_reproducible_defines(reproducible "${PACKAGER}")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env "HOME=${top}" "SOURCE_DATE_EPOCH=${date}" TZ=UTC0
     "${FAKEROOT}" -- "${RPMBUILD}" -bs --quiet
@@ -129,13 +129,7 @@ execute_process(
     --define "_sourcedir ."
     --define "_builddir /builddir"
     --define "_smp_build_ncpus 1"
-    --define "dist %{nil}"
-    --define "packager ${packager}"
-    --define "use_source_date_epoch_as_buildtime 1"
-    --define "clamp_mtime_to_source_date_epoch 1"
-    --define "source_date_epoch_from_changelog 0"
-    --define "_buildhost localhost"
-    --define "_source_payload w9.gzdio"
+    ${reproducible}
     "${PROJECT}.spec"
   WORKING_DIRECTORY "${top}/sources"
   OUTPUT_QUIET
