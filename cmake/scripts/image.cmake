@@ -80,6 +80,7 @@ endif()
 
 set(layout "${WORK}/layout")
 file(REMOVE_RECURSE "${layout}")
+file(MAKE_DIRECTORY "${WORK}")
 # buildah's store, and its home (where a rootless buildah keeps its
 # configuration), are the image build's own: neither the machine's container
 # storage nor the builder's settings take part, whatever HOME is. The store
@@ -105,7 +106,8 @@ function(buildah)
     RESULT_VARIABLE failed)
   if(failed)
     file(REMOVE_RECURSE "${store}")
-    message(FATAL_ERROR "buildah ${arg_UNPARSED_ARGUMENTS}: ${failed}")
+    list(JOIN arg_UNPARSED_ARGUMENTS " " command)
+    message(FATAL_ERROR "buildah ${command}: ${failed}")
   endif()
   if(arg_OUTPUT)
     set(${arg_OUTPUT} "${output}" PARENT_SCOPE)
