@@ -42,12 +42,17 @@ program() {
 
 case $check in
     lint)
-        # Only the committed configuration, none of the user's; an unsigned
-        # package, as the tests pack it, is fairly unsigned.
+        # Only the committed configuration, none of the user's. An unsigned
+        # package, as the tests pack it, is fairly unsigned; a signed one
+        # (a release's) is signed by a key that the machine's rpm database,
+        # which rpmlint asks, need not know: its signature is checked with
+        # the release key alone where it is signed and listed.
         mkdir "$work/config" "$work/home"
         cp "$1" "$work/config/"
         if [ "$(query '%{RSAHEADER}')" = "(none)" ]; then
-            printf 'Filters = ["no-signature"]\n' >"$work/config/unsigned.toml"
+            printf 'Filters = ["no-signature"]\n' >"$work/config/signature.toml"
+        else
+            printf 'Filters = ["unknown-key"]\n' >"$work/config/signature.toml"
         fi
         out=$(HOME=$work/home XDG_CONFIG_HOME=$work/home rpmlint -c "$work/config" "$rpm" 2>&1) ||
             { printf '%s\n' "$out" && exit 1; }
