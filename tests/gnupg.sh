@@ -14,9 +14,15 @@ set -eu
 home_file=$1 check=$2
 shift 2
 
+remove_home() {
+    GNUPGHOME=$(cat "$home_file") gpgconf --kill all
+    rm -rf "$(cat "$home_file")" "$home_file"
+}
+
 case $check in
     make-keys)
-        [ ! -e "$home_file" ] || "$0" "$home_file" remove
+        # A home that an interrupted run left behind goes first.
+        [ ! -e "$home_file" ] || remove_home
         home=$(mktemp -d /tmp/hallo-tests-gnupg.XXXXXXXX)
         printf '%s\n' "$home" >"$home_file"
         expired=${*: -1}
@@ -33,9 +39,7 @@ case $check in
         exec "$@"
         ;;
     remove)
-        home=$(cat "$home_file")
-        GNUPGHOME=$home gpgconf --kill all
-        rm -rf "$home" "$home_file"
+        remove_home
         ;;
     *)
         echo "no such check: $check" >&2
