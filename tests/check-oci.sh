@@ -1,25 +1,27 @@
 #!/bin/bash
-# check-oci.sh CHECK ARCHIVE NAME VERSION STATE ARG...: one property of the
-# container image ARCHIVE, an OCI image layout in a tar, named NAME:VERSION,
-# made from what the build's record STATE names (cmake/source-state.cmake).
+# check-oci.sh CHECK ARCHIVE NAME VERSION STATE SUMMARY ARG...: one property
+# of the container image ARCHIVE, an OCI image layout in a tar, named
+# NAME:VERSION, made from what the build's record STATE names
+# (cmake/source-state.cmake), which describes itself as SUMMARY.
 #
-#   index LICENSES PLATFORM...
+#   index LICENSES PLATFORMS DATE...
 #                          the layout holds one index, named NAME:VERSION,
-#                          of an image for each PLATFORM, in that order,
-#                          annotated as below for all the LICENSES in it;
-#                          every blob is what its name says
+#                          of an image for each of the PLATFORMS (one word,
+#                          separated by spaces), in that order, annotated as
+#                          below for all the LICENSES in it; every blob is
+#                          what its name says
 #   platform PLATFORM LICENSES HEADER MAX LICENSE RUNTIME NOTICE DATE...
 #                          that platform's image: one layer, with /hallo, a
 #                          static program with the ELF HEADER, the program's
 #                          LICENSE and its C RUNTIME's NOTICE, at most MAX
 #                          bytes compressed (- for no bound); its entry
-#                          point and labels and nothing else, dated by what
-#                          the command DATE prints; annotated with its
-#                          title, description, version, date, commit and
-#                          LICENSES (an SPDX expression), none of them empty
+#                          point and labels and nothing else
+# Each is dated by what the command DATE prints, and annotated with its
+# title, description, version, date, commit and LICENSES (an SPDX
+# expression), none of them empty.
 set -eu
-check=$1 archive=$2 name=$3 version=$4 state=$5
-shift 5
+check=$1 archive=$2 name=$3 version=$4 state=$5 summary=$6
+shift 6
 here=$(dirname "$0")
 
 work=$(mktemp -d)
@@ -42,7 +44,7 @@ commit=$(sed -n '1s/^commit //p' "$state")
 expected_annotations() {
     {
         printf 'org.opencontainers.image.%s\n' "title=$name" "version=$version" "created=$1" \
-            "licenses=$2" "description=$(jq -r '.annotations["org.opencontainers.image.description"] // ""' "$3")"
+            "licenses=$2" "description=$summary"
         [ -z "$commit" ] || printf 'org.opencontainers.image.revision=%s\n' "$commit"
     } | LC_ALL=C sort
 }
@@ -57,17 +59,17 @@ no_empty_annotation() {
 
 case $check in
     index)
-        licenses=$1
-        shift
+        licenses=$1 platforms=$2
+        shift 2
+        created=$(date -u -d "@$("$@")" +%Y-%m-%dT%H:%M:%SZ)
         expect "layout version" 1.0.0 "$(jq -r .imageLayoutVersion "$layout/oci-layout")"
         expect "what index.json holds: kind, name" \
             "application/vnd.oci.image.index.v1+json $name:$version" \
             "$(jq -r '.manifests[] | "\(.mediaType) \(.annotations["org.opencontainers.image.ref.name"])"' \
                 "$layout/index.json" | paste -sd ' ')"
-        expect "platforms, in order" "$*" "$(platforms | paste -sd ' ')"
-        created=$(jq -r '.annotations["org.opencontainers.image.created"]' "$index")
+        expect "platforms, in order" "$platforms" "$(platforms | paste -sd ' ')"
         no_empty_annotation "$index" "the index"
-        expect "the index's annotations" "$(expected_annotations "$created" "$licenses" "$index")" \
+        expect "the index's annotations" "$(expected_annotations "$created" "$licenses")" \
             "$(annotations_of "$index")"
         expect "owners and modes of the archive's entries" "-rw-r--r-- 0/0 drwxr-xr-x 0/0" \
             "$(tar -tvf "$archive" --numeric-owner | awk '{ print $1, $2 }' | sort -u | paste -sd ' ')"
@@ -86,7 +88,7 @@ case $check in
         expect "the layers, by kind" application/vnd.oci.image.layer.v1.tar+gzip \
             "$(jq -r '.layers[].mediaType' "$manifest" | paste -sd ' ')"
         no_empty_annotation "$manifest" "the manifest"
-        expect "the manifest's annotations" "$(expected_annotations "$created" "$licenses" "$manifest")" \
+        expect "the manifest's annotations" "$(expected_annotations "$created" "$licenses")" \
             "$(annotations_of "$manifest")"
         expect "the platform its configuration names" "$platform" \
             "$(jq -r '"\(.os)/\(.architecture)" + (if .variant then "/\(.variant)" else "" end)' "$config")"

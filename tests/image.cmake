@@ -4,9 +4,10 @@ if(NOT HALLO_TEST_IMAGE)
   return()
 endif()
 
-set(image "${HALLO_PACKAGE_DIRECTORY}/${PROJECT_NAME}-${PROJECT_VERSION}-oci.tar")
+set(image "${HALLO_PACKAGE_DIRECTORY}/${HALLO_IMAGE_FILE}")
 set(check_oci "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-oci.sh")
-set(oci "${image}" "${PROJECT_NAME}" "${PROJECT_VERSION}" "${HALLO_SOURCE_STATE}")
+set(oci "${image}" "${PROJECT_NAME}" "${PROJECT_VERSION}" "${HALLO_SOURCE_STATE}"
+  "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}")
 set(date_command "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" "-DGIT=${GIT}"
   -P "${PROJECT_SOURCE_DIR}/cmake/source-date.cmake")
 set(platforms "")
@@ -37,5 +38,6 @@ endforeach()
 list(REMOVE_DUPLICATES all_licenses)
 list(JOIN all_licenses " AND " all_licenses)
 list(LENGTH platforms count)
+list(JOIN platforms " " platforms)
 add_test(NAME "oci: one index of ${count} platforms, named ${PROJECT_NAME}:${PROJECT_VERSION}"
-  COMMAND ${check_oci} index ${oci} "${all_licenses}" ${platforms})
+  COMMAND ${check_oci} index ${oci} "${all_licenses}" "${platforms}" ${date_command})
