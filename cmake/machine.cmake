@@ -1,11 +1,10 @@
 # The machine this build is for: its row of targets.txt, as HALLO_ROW_TARGET,
 # HALLO_ROW_GNU_TYPE and so on, one for each column (cmake/targets.cmake),
-# and HALLO_TARGET, its name in package names.
-# The target as package names give it (linux-x86_64, linux-armhf,
-# windows-i686) and what targets.txt says of it: the row of the GNU type
-# that the compiler makes code for. Never the kernel's name for the machine,
-# which under linux32, or for an armhf userland on an arm64 kernel, is not
-# what the program is built for.
+# and HALLO_TARGET, its name in package names (linux-x86_64, linux-armhf,
+# windows-i686). The row is that of the GNU type that the compiler makes
+# code for, never the kernel's name for the machine, which under linux32,
+# or for an armhf userland on an arm64 kernel, is not what the program is
+# built for.
 set(ask_target "")
 if(CMAKE_CXX_COMPILER_TARGET)
   set(ask_target "${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET}")
@@ -28,9 +27,6 @@ foreach(row IN LISTS target_rows)
       string(TOUPPER "HALLO_ROW_${column}" variable)
       set(${variable} "${row_${column}}")
     endforeach()
-    set(HALLO_DEB_ARCHITECTURE "${row_debian}")
-    set(HALLO_RPM_ARCHITECTURE "${row_rpm}")
-    set(HALLO_STATIC_RUNTIME "${row_static}")
   endif()
 endforeach()
 if(NOT HALLO_TARGET)

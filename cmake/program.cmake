@@ -130,18 +130,18 @@ option(HALLO_STATIC "Also build hallo-static, linked with a static C runtime" OF
 # static C runtime, and sets static_libc to the libc.a it is linked with and
 # static_runtime to the runtime's name, musl or glibc.
 macro(link_statically target)
-  if(WIN32 OR NOT HALLO_STATIC_RUNTIME OR HALLO_STATIC_RUNTIME STREQUAL -)
+  if(WIN32 OR NOT HALLO_ROW_STATIC OR HALLO_ROW_STATIC STREQUAL -)
     message(FATAL_ERROR "targets.txt names no static C runtime for ${HALLO_TARGET}: "
       "configure with -DHALLO_STATIC=OFF")
   endif()
-  if(NOT HALLO_STATIC_RUNTIME STREQUAL glibc)
-    set(musl "${HALLO_STATIC_RUNTIME}")
+  if(NOT HALLO_ROW_STATIC STREQUAL glibc)
+    set(musl "${HALLO_ROW_STATIC}")
     set(package musl-dev)
     set(note "")
     if(CMAKE_CROSSCOMPILING)
-      set(package "musl-dev:${HALLO_DEB_ARCHITECTURE}")
-      string(CONCAT note ". Debian has it once ${HALLO_DEB_ARCHITECTURE} is one of its "
-        "architectures: dpkg --add-architecture ${HALLO_DEB_ARCHITECTURE}, then apt-get update")
+      set(package "musl-dev:${HALLO_ROW_DEBIAN}")
+      string(CONCAT note ". Debian has it once ${HALLO_ROW_DEBIAN} is one of its "
+        "architectures: dpkg --add-architecture ${HALLO_ROW_DEBIAN}, then apt-get update")
     endif()
     require_programs("The static program" NOTE "${note}. To build without it: -DHALLO_STATIC=OFF" FILES
       MUSL_HEADER "/usr/include/${musl}/stdio.h" "${package}"

@@ -55,10 +55,12 @@ foreach(row IN LISTS target_rows)
   endforeach()
 endforeach()
 set(HALLO_SOURCE_TARBALL "${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz")
+set(HALLO_SOURCE_RPM "${PROJECT_NAME}-${PROJECT_VERSION}-1.src.rpm")
+set(HALLO_IMAGE_FILE "${PROJECT_NAME}-${PROJECT_VERSION}-oci.tar")
 list(APPEND release
   "${HALLO_SOURCE_TARBALL}" "${HALLO_BUILD_ROOT}/source"
-  "${PROJECT_NAME}-${PROJECT_VERSION}-1.src.rpm" "${HALLO_BUILD_ROOT}/source"
-  "${PROJECT_NAME}-${PROJECT_VERSION}-oci.tar" "${HALLO_BUILD_ROOT}/image")
+  "${HALLO_SOURCE_RPM}" "${HALLO_BUILD_ROOT}/source"
+  "${HALLO_IMAGE_FILE}" "${HALLO_BUILD_ROOT}/image")
 hallo_release_files("${PROJECT_BINARY_DIR}/release-files.cmake" "${HALLO_SOURCE_TARBALL}" ${release})
 add_custom_target(checksums
   COMMAND ${HALLO_CHECKSUMS_COMMAND} "${PROJECT_BINARY_DIR}/release-files.cmake"

@@ -21,25 +21,46 @@ macro(read_target_row row)
   list(JOIN row_words " " row_what)
 endmacro()
 
-# target_packages(VAR VERSION) after read_target_row: the release files that
-# the row's workflow packs, by name: its archive (a zip for Windows, else a
-# tar.gz), its Debian and RPM packages where it has an architecture for
-# them, and a WebAssembly module's npm package. Each has a SHA-256 file beside it.
-function(target_packages var version)
-  if(row_format MATCHES "^pei-")
-    set(files "hallo-${version}-${row_target}.zip")
+# release_file(VAR KIND VERSION [ARCH]): the name of one release file, as
+# every build packs it and the release lists it: KIND tar.gz or zip, a
+# target's archive, ARCH its target (hallo-1.0.0-linux-armhf.tar.gz); deb
+# or rpm, ARCH its Debian or RPM architecture (hallo_1.0.0_armhf.deb,
+# hallo-1.0.0-1.armv7hl.rpm); npm, a WebAssembly module's npm package
+# (hallo-wasi-1.0.0.tgz).
+function(release_file var kind version)
+  if(kind STREQUAL "deb")
+    set(name "hallo_${version}_${ARGN}.deb")
+  elseif(kind STREQUAL "rpm")
+    set(name "hallo-${version}-1.${ARGN}.rpm")
+  elseif(kind STREQUAL "npm")
+    set(name "hallo-wasi-${version}.tgz")
   else()
-    set(files "hallo-${version}-${row_target}.tar.gz")
+    set(name "hallo-${version}-${ARGN}.${kind}")
   endif()
+  set(${var} "${name}" PARENT_SCOPE)
+endfunction()
+
+# target_packages(VAR VERSION) after read_target_row: the release files that
+# the row's workflow packs: its archive (a zip for Windows, else a tar.gz),
+# its Debian and RPM packages where it has an architecture for them, and a
+# WebAssembly module's npm package. Each has a SHA-256 file beside it.
+function(target_packages var version)
+  set(kind tar.gz)
+  if(row_format MATCHES "^pei-")
+    set(kind zip)
+  endif()
+  release_file(files ${kind} "${version}" "${row_target}")
   if(NOT row_debian STREQUAL -)
-    list(APPEND files "hallo_${version}_${row_debian}.deb")
+    release_file(file deb "${version}" "${row_debian}")
+    list(APPEND files "${file}")
   endif()
   if(NOT row_rpm STREQUAL -)
-    list(APPEND files "hallo-${version}-1.${row_rpm}.rpm")
+    release_file(file rpm "${version}" "${row_rpm}")
+    list(APPEND files "${file}")
   endif()
-  # A WebAssembly module is an npm package too.
   if(row_toolchain STREQUAL "wasi")
-    list(APPEND files "hallo-wasi-${version}.tgz")
+    release_file(file npm "${version}")
+    list(APPEND files "${file}")
   endif()
   set(${var} "${files}" PARENT_SCOPE)
 endfunction()

@@ -25,7 +25,7 @@ else()
   set(kind tar.gz)
   set(contents tar.gz)
 endif()
-set(archive "${packed}/${HALLO_ARCHIVE_NAME}.${kind}")
+set(archive "${packed}/${HALLO_ARCHIVE}")
 set(check_archive "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-archive.sh")
 add_test(NAME "${kind}: contents"
   COMMAND ${check_archive} contents "${archive}" "${CMAKE_COMMAND}"
@@ -52,8 +52,8 @@ if(HALLO_DEB)
   foreach(check IN LISTS deb_checks)
     add_test(NAME "deb: ${check}"
       COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-deb.sh" ${check}
-        "${packed}/${PROJECT_NAME}_${PROJECT_VERSION}_${HALLO_DEB_ARCHITECTURE}.deb"
-        "${archive}" "${PROJECT_VERSION}" "${HALLO_DEB_ARCHITECTURE}" "${CMAKE_OBJDUMP}" ${deb_args_${check}})
+        "${packed}/${HALLO_DEB_FILE}"
+        "${archive}" "${PROJECT_VERSION}" "${HALLO_ROW_DEBIAN}" "${CMAKE_OBJDUMP}" ${deb_args_${check}})
     list(APPEND package_tests "deb: ${check}")
   endforeach()
 endif()
@@ -66,7 +66,7 @@ if(HALLO_RPM)
   endmacro()
   rpm_check(lint "${CMAKE_CURRENT_SOURCE_DIR}/rpmlint.toml")
   rpm_check(contents "${CMAKE_CURRENT_SOURCE_DIR}/expected/rpm-contents.txt")
-  rpm_check(fields "${PROJECT_VERSION}" "${HALLO_RPM_ARCHITECTURE}")
+  rpm_check(fields "${PROJECT_VERSION}" "${HALLO_ROW_RPM}")
   rpm_check(requires "${CMAKE_OBJDUMP}")
   rpm_check(same-program "${archive}")
   rpm_check(installs-and-removes "${report}" ${CMAKE_CROSSCOMPILING_EMULATOR})

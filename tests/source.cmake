@@ -6,10 +6,10 @@ if(NOT HALLO_TEST_SOURCE)
 endif()
 
 set(tarball "${HALLO_PACKAGE_DIRECTORY}/${HALLO_SOURCE_TARBALL}")
-set(srpm "${HALLO_PACKAGE_DIRECTORY}/${PROJECT_NAME}-${PROJECT_VERSION}-1.src.rpm")
+set(srpm "${HALLO_PACKAGE_DIRECTORY}/${HALLO_SOURCE_RPM}")
 set(check_source "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-source.sh")
 set(check_rpm "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-rpm.sh")
-set(rpm_name "${PROJECT_NAME}-${PROJECT_VERSION}-1.${HALLO_RPM_ARCHITECTURE}.rpm")
+release_file(rpm_name rpm "${PROJECT_VERSION}" "${HALLO_ROW_RPM}")
 add_test(NAME "source: one folder, every entry root's, the recipe and the commit"
   COMMAND ${check_source} contents "${tarball}" "${HALLO_SOURCE_STATE}")
 add_test(NAME "source: rpmlint has nothing to say of the recipe"
