@@ -2,9 +2,10 @@
 # with a SHA-256 file beside it, as CPack writes one beside the archive. It
 # holds what the install rule installs, into /usr: the very files the archive
 # holds. CPack's own DEB generator takes its members' modes from the packer's
-# umask; dpkg-deb, Debian's own tool, records root as the owner, sorts the
-# members and dates them by SOURCE_DATE_EPOCH (set before this runs), so that
-# the same source gives the same bytes. cmake/scripts/pack.cmake gives the paths of
+# umask; here every file gets the packages' modes and the one date
+# SOURCE_DATE_EPOCH (set before this runs), and dpkg-deb, Debian's own tool,
+# records root as the owner and sorts the members, so that the same source
+# gives the same bytes. cmake/scripts/pack.cmake gives the paths of
 # dpkg's tools as CPACK_HALLO_DPKG_DEB and so on.
 
 set(name "${CPACK_PACKAGE_NAME}")
@@ -157,7 +158,7 @@ reproducible_tree("${tree}" "$ENV{SOURCE_DATE_EPOCH}")
 # gzip, not xz: xz's output depends on how many threads compress it, which
 # only dpkg 1.21.9 and later let a caller fix (--threads-max); deflate has
 # one thread in every dpkg.
-set(deb "${CPACK_PACKAGE_DIRECTORY}/${name}_${version}_${architecture}.deb")
+set(deb "${CPACK_PACKAGE_DIRECTORY}/${CPACK_HALLO_DEB_FILE}")
 execute_process(
   COMMAND "${CPACK_HALLO_DPKG_DEB}" --root-owner-group -Zgzip -z9 --build "${tree}" "${deb}"
   OUTPUT_QUIET
