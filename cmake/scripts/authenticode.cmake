@@ -18,21 +18,18 @@ require_programs("Signing the Windows program" PROGRAMS
   OSSLSIGNCODE osslsigncode osslsigncode OPENSSL openssl openssl)
 
 set(cert "$ENV{HALLO_AUTHENTICODE_CERT}")
+# A PKCS#12 file's password, for osslsigncode and for openssl; none by default.
 set(password "")
+set(passin -passin pass:)
 if(DEFINED ENV{HALLO_AUTHENTICODE_PASSWORD_FILE})
   set(password -readpass "$ENV{HALLO_AUTHENTICODE_PASSWORD_FILE}")
+  set(passin -passin "file:$ENV{HALLO_AUTHENTICODE_PASSWORD_FILE}")
 endif()
 set(work "${CPACK_TOPLEVEL_DIRECTORY}/authenticode")
 file(REMOVE_RECURSE "${work}")
 file(MAKE_DIRECTORY "${work}")
 if(cert MATCHES "[.](p12|pfx)$")
   set(signer -pkcs12 "${cert}" ${password})
-  set(passin "")
-  if(DEFINED ENV{HALLO_AUTHENTICODE_PASSWORD_FILE})
-    set(passin -passin "file:$ENV{HALLO_AUTHENTICODE_PASSWORD_FILE}")
-  else()
-    set(passin -passin pass:)
-  endif()
   execute_process(
     COMMAND "${OPENSSL}" pkcs12 -in "${cert}" -nokeys -clcerts ${passin} -out "${work}/cert.pem"
     COMMAND_ERROR_IS_FATAL ANY)
