@@ -10,7 +10,7 @@
 #   signing_requested      whether any signing is asked for
 #   signing_fingerprint(VAR)
 #                          the one secret key that the name matches, by its
-#                          fingerprint, or stops
+#                          fingerprint, or stops; gpg is asked once a run
 #   signing_export(FILE)   its public key, armored, into FILE
 #   signing_verify(VAR SIGNATURE FILE KEY)
 #                          sets VAR to why SIGNATURE is not a good signature
@@ -26,10 +26,12 @@
 #   signing_sign_rpm(VAR RPM KEY)
 #                          the same for an RPM package, signed in place by
 #                          rpmsign (rpm's own %_gpg_name and %__gpg macros)
+#   signing_require_rpm()  stops unless an RPM can be signed: the release
+#                          key, and rpmsign, found before anything is made
 #   signing_scratch(VAR)   a new empty folder under /tmp, for gpgv's keyring
-#                          and rpm's database: short, as sockets and rpm's
-#                          macros want paths to be, whatever the checkout's
+#                          and rpm's database (cmake/script.cmake)
 include("${CMAKE_CURRENT_LIST_DIR}/require.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/script.cmake")
 
 # The name reaches gpg inside an rpm macro, where a % or a quote would be
 # code rather than a name: a key is named by its fingerprint, key ID or
@@ -45,16 +47,17 @@ if(signing_key OR DEFINED ENV{HALLO_AUTHENTICODE_CERT})
 endif()
 
 function(signing_scratch var)
-  execute_process(
-    COMMAND mktemp -d /tmp/hallo-signing.XXXXXXXX
-    OUTPUT_VARIABLE scratch
-    OUTPUT_STRIP_TRAILING_WHITESPACE
-    COMMAND_ERROR_IS_FATAL ANY)
+  scratch_folder(scratch signing)
   set(${var} "${scratch}" PARENT_SCOPE)
 endfunction()
 
 function(signing_fingerprint var)
   require_programs("Signing" PROGRAMS GPG gpg gnupg GPG_AGENT gpg-agent gnupg)
+  get_property(fingerprint GLOBAL PROPERTY signing_fingerprint)
+  if(fingerprint)
+    set(${var} "${fingerprint}" PARENT_SCOPE)
+    return()
+  endif()
   execute_process(
     COMMAND "${GPG}" --batch --with-colons --list-secret-keys -- "${signing_key}"
     OUTPUT_VARIABLE keys
@@ -70,6 +73,7 @@ function(signing_fingerprint var)
       "fingerprint. ${error}")
   endif()
   string(REGEX REPLACE ".*fpr:::::::::([0-9A-F]+):$" "\\1" fingerprint "${found}")
+  set_property(GLOBAL PROPERTY signing_fingerprint "${fingerprint}")
   set(${var} "${fingerprint}" PARENT_SCOPE)
 endfunction()
 
@@ -138,6 +142,11 @@ function(signing_sign var file signature key)
     signing_verify(why "${signature}" "${file}" "${key}")
   endif()
   set(${var} "${why}" PARENT_SCOPE)
+endfunction()
+
+function(signing_require_rpm)
+  signing_fingerprint(fingerprint)
+  require_programs("Signing an RPM package" PROGRAMS RPMSIGN rpmsign rpm)
 endfunction()
 
 function(signing_sign_rpm var rpm key)

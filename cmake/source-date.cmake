@@ -6,6 +6,9 @@
 # is dated 1980-01-01, the earliest that a zip can hold. Run as a script,
 # cmake -DSOURCE_DIR=... -DGIT=... -P source-date.cmake prints it.
 #
+# source_state_date(VAR SOURCE_DIR) is the same for a caller that has just
+# read the tree's state (source_state, require_committed), which it takes.
+#
 # Every package format must hold the date, so it is refused outside their
 # common range: from 1980-01-01 (a zip's DOS date, and lintian calls files
 # before it ancient) to 2038-01-19 03:14:07 (2147483647, the last second
@@ -16,6 +19,11 @@ set(source_date_earliest 315532800)
 set(source_date_latest 2147483647)
 function(source_date var source_dir git)
   source_state("${source_dir}" "${git}")
+  source_state_date(date "${source_dir}")
+  set(${var} "${date}" PARENT_SCOPE)
+endfunction()
+
+function(source_state_date var source_dir)
   if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(date "$ENV{SOURCE_DATE_EPOCH}")
     set(from "SOURCE_DATE_EPOCH")

@@ -16,6 +16,10 @@
 # published, and must be what was committed. HINT says what to do instead.
 # It sets what source_state sets.
 #
+# source_state_recorded(VAR STAMP) sets VAR to the line that a build
+# recorded in its stamp STAMP (a build folder's source-state), or to nothing
+# where it recorded none.
+#
 # Run as a script, it writes the line to OUTPUT, touching the file only when
 # the line changes, so that every build records what it was built from:
 #   cmake -DSOURCE_DIR=... -DGIT=... -DOUTPUT=... -P source-state.cmake
@@ -90,6 +94,14 @@ function(require_committed what source_dir git hint)
     message(FATAL_ERROR "${what} holds only what was committed, and ${source_dir} is "
       "neither a git checkout nor the source tarball${hint}")
   endif()
+endfunction()
+
+function(source_state_recorded var stamp)
+  set(line "")
+  if(EXISTS "${stamp}")
+    file(STRINGS "${stamp}" line LIMIT_COUNT 1)
+  endif()
+  set(${var} "${line}" PARENT_SCOPE)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)

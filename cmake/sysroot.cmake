@@ -17,6 +17,9 @@
 #
 # sysroot_folders(VAR) sets VAR to the folders where sysroots are looked
 # for, in that order; the first is where the fetch writes.
+#
+# sysroot_write_pins(SYSROOT PINS) records in SYSROOT that it is made of
+# PINS; sysroot_made_of(VAR SYSROOT PINS) sets VAR to whether it is.
 set(sysroot_pin_file "${CMAKE_CURRENT_LIST_DIR}/../packaging/sysroots.sha256")
 
 function(sysroot_pins var debian libc)
@@ -47,6 +50,24 @@ function(sysroot_folders var)
   set(${var} "${folders}" PARENT_SCOPE)
 endfunction()
 
+function(sysroot_write_pins sysroot pins)
+  list(JOIN pins "\n" text)
+  file(WRITE "${sysroot}/.pins" "${text}\n")
+endfunction()
+
+function(sysroot_made_of var sysroot pins)
+  list(JOIN pins "\n" text)
+  set(made "")
+  if(EXISTS "${sysroot}/.pins")
+    file(READ "${sysroot}/.pins" made)
+  endif()
+  set(is OFF)
+  if(pins AND made STREQUAL "${text}\n")
+    set(is ON)
+  endif()
+  set(${var} ${is} PARENT_SCOPE)
+endfunction()
+
 # link_against_sysroot(TARGET) builds TARGET, a program of this build, with
 # its machine's sysroot alone, or stops naming the step that fetches it.
 # --sysroot alone changes nothing here: Debian's gcc searches its multiarch
@@ -56,15 +77,11 @@ endfunction()
 # from the sysroot's lib (-B, -L).
 function(link_against_sysroot target)
   sysroot_pins(pins "${HALLO_ROW_DEBIAN}" "${HALLO_ROW_LIBC}")
-  list(JOIN pins "\n" stamp)
   sysroot_folders(folders)
   set(sysroot "")
   foreach(folder IN LISTS folders)
-    set(made "")
-    if(EXISTS "${folder}/${HALLO_GNU_TYPE}/.pins")
-      file(READ "${folder}/${HALLO_GNU_TYPE}/.pins" made)
-    endif()
-    if(pins AND made STREQUAL "${stamp}\n")
+    sysroot_made_of(made "${folder}/${HALLO_GNU_TYPE}" "${pins}")
+    if(made)
       set(sysroot "${folder}/${HALLO_GNU_TYPE}")
       break()
     endif()

@@ -18,17 +18,12 @@
 #   cmake -P cmake/scripts/machines.cmake -- column NAME
 #       prints that column of every row that has one (not -), a line each
 #
-# After adding a row, run the first, and the last says what the README needs.
+# After adding a row, run the first, and check-readme says what the README
+# needs.
 cmake_policy(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../targets.cmake")
-math(EXPR last "${CMAKE_ARGC} - 1")
-set(arguments "")
-foreach(i RANGE ${last})
-  if(arguments OR CMAKE_ARGV${i} STREQUAL "--")
-    list(APPEND arguments "${CMAKE_ARGV${i}}")
-  endif()
-endforeach()
-list(POP_FRONT arguments)
+include("${CMAKE_CURRENT_LIST_DIR}/../script.cmake")
+script_arguments(arguments)
 list(POP_FRONT arguments mode file)
 file(REAL_PATH "${CMAKE_CURRENT_LIST_DIR}/../.." top)
 file(STRINGS "${top}/CMakeLists.txt" version REGEX "^  VERSION ")

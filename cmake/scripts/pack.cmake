@@ -56,7 +56,7 @@ set(directory "${CMAKE_ARGV${last}}")
 
 # What was built is what the tree is now, or the build is stale.
 source_state("${SOURCE_DIR}" "${GIT}")
-file(STRINGS "${STATE}" built LIMIT_COUNT 1)
+source_state_recorded(built "${STATE}")
 if(NOT built STREQUAL source_state_text)
   message(FATAL_ERROR "The build was made from ${built}, and the source is now "
     "${source_state_text}: build it again before packing")
@@ -72,8 +72,7 @@ endif()
 
 # The release key, and rpm's signing command, found before anything is packed.
 if(RPM AND signing_key)
-  signing_fingerprint(fingerprint)
-  require_programs("Signing the RPM package" PROGRAMS RPMSIGN rpmsign rpm)
+  signing_require_rpm()
 endif()
 
 # Neither an older file of this target's nor one of CPack's is left where
@@ -106,6 +105,7 @@ if(RPM AND signing_key)
   file(REMOVE_RECURSE "${scratch}")
   if(why)
     file(REMOVE "${rpm}" "${rpm}.sha256")
+    signing_fingerprint(fingerprint)
     message(FATAL_ERROR "${RPM} is not signed with ${signing_key} (${fingerprint}), "
       "and is removed: ${why}")
   endif()

@@ -7,6 +7,7 @@
 # finds the program's Requires. cmake/scripts/pack.cmake gives rpmbuild's path as
 # CPACK_HALLO_RPMBUILD.
 include("${CMAKE_CURRENT_LIST_DIR}/../rpm-recipe.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../script.cmake")
 set(architecture "${CPACK_HALLO_RPM_ARCHITECTURE}")
 if(NOT architecture OR architecture STREQUAL -)
   message(FATAL_ERROR "targets.txt names no RPM architecture for this target. "
@@ -18,11 +19,7 @@ changelog_require_latest("${CPACK_HALLO_SOURCE_DIR}" "${CPACK_PACKAGE_NAME}" "${
 # them into shell scripts and expands % in them, so the checkout's path,
 # whatever it holds, never reaches them. The build's folders reach the
 # recipe in the environment alone.
-execute_process(
-  COMMAND mktemp -d /tmp/hallo-rpm.XXXXXXXX
-  OUTPUT_VARIABLE top
-  OUTPUT_STRIP_TRAILING_WHITESPACE
-  COMMAND_ERROR_IS_FATAL ANY)
+scratch_folder(top rpm)
 file(COPY_FILE "${CPACK_HALLO_RPM_RECIPE}" "${top}/hallo.spec")
 
 # Every macro that would make the bytes depend on the builder is fixed here,

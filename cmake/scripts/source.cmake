@@ -33,8 +33,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/../source-state.cmake")
 require_programs("The source tarball" PROGRAMS GIT git git GZIP gzip gzip RPMBUILD rpmbuild rpm
   FAKEROOT fakeroot fakeroot)
 if(signing_key)
-  signing_fingerprint(fingerprint)
-  require_programs("Signing the source RPM" PROGRAMS RPMSIGN rpmsign rpm)
+  signing_require_rpm()
 endif()
 include("${CMAKE_CURRENT_LIST_DIR}/../checksum.cmake")
 
@@ -71,7 +70,7 @@ execute_process(
   OUTPUT_VARIABLE git_dir
   OUTPUT_STRIP_TRAILING_WHITESPACE
   COMMAND_ERROR_IS_FATAL ANY)
-signing_scratch(scratch)
+scratch_folder(scratch source)
 set(isolated "${scratch}/git")
 file(MAKE_DIRECTORY "${scratch}/home")
 set(git_isolated "${CMAKE_COMMAND}" -E env "HOME=${scratch}/home" "XDG_CONFIG_HOME=${scratch}/home"
@@ -108,11 +107,11 @@ message(STATUS "Wrote ${tarball}")
 # in UTC, whatever the builder's time zone; under
 # fakeroot, as rpm records the packer as its files' owner.
 include("${CMAKE_CURRENT_LIST_DIR}/../source-date.cmake")
-source_date(date "${source_dir}" "${GIT}")
+source_state_date(date "${source_dir}")
 set(srpm "${PROJECT}-${version}-1.src.rpm")
 set(srpm_path "${DIRECTORY}/${srpm}")
 file(REMOVE "${srpm_path}" "${srpm_path}.sha256")
-signing_scratch(top)
+scratch_folder(top rpm)
 file(MAKE_DIRECTORY "${top}/sources")
 file(COPY_FILE "${tarball}" "${top}/sources/${name}.tar.gz")
 file(COPY_FILE "${RECIPE}" "${top}/sources/${PROJECT}.spec")
