@@ -21,7 +21,7 @@
 #                                (an RPM) fails SHA256SUMS, named
 #   signing-fails NAME PACKED DIR PACK...
 #                                a signing that fails (PACK, with a key that
-#                                is not there) leaves no NAME in DIR, not
+#                                cannot sign) leaves no NAME in DIR, not
 #                                even the one packed before
 #   refuses-changes FILE COMMAND...
 #                                COMMAND, given a work tree in which FILE

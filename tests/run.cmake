@@ -1,6 +1,5 @@
 # The report in every environment of run-case.sh's table, and what the
 # install rule installs.
-# The report in every environment of run-case.sh's table.
 set(run_case "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/run-case.sh")
 execute_process(
   COMMAND ${run_case} --list

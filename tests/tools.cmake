@@ -44,6 +44,8 @@ if(NOT WIN32)
   # The terminal case, and the manual page's lint.
   list(APPEND programs SCRIPT script bsdutils MANDOC mandoc mandoc)
 endif()
+# The package tests pack once more, and read what they packed.
+option(HALLO_TEST_PACKAGES "Also test the packages (they need what packing needs, and more)" OFF)
 if(CMAKE_SYSTEM_NAME STREQUAL WASI)
   # A module's sections, imports and exports, as wabt reads them; what
   # llvm-objdump and llvm-nm read of it, CMake found with clang.
@@ -53,8 +55,6 @@ if(CMAKE_SYSTEM_NAME STREQUAL WASI)
     list(APPEND programs NPX npx npm CHROMIUM chromium chromium)
   endif()
 endif()
-# The package tests pack once more, and read what they packed.
-option(HALLO_TEST_PACKAGES "Also test the packages (they need what packing needs, and more)" OFF)
 if(HALLO_TEST_PACKAGES)
   # SHA256SUMS is signed with gpg, each RPM with rpmsign.
   list(APPEND programs ${HALLO_PACK_PROGRAMS} ${HALLO_DEB_PROGRAMS} ${HALLO_RPM_PROGRAMS}
