@@ -89,6 +89,11 @@ while(found)
   list(POP_FRONT found var program package)
   list(APPEND paths -D "CPACK_HALLO_${var}=${${var}}")
 endwhile()
+# cpack builds the build's preinstall target first: two packings of one
+# build at once, into whatever folders, would build in one tree at once.
+# They take turns.
+get_filename_component(build "${CONFIG}" DIRECTORY)
+file(LOCK "${build}/pack.lock" GUARD PROCESS)
 execute_process(
   COMMAND "${FAKEROOT}" -- "${CMAKE_CPACK_COMMAND}" --config "${CONFIG}" -B "${work}" ${paths}
   COMMAND_ERROR_IS_FATAL ANY)
