@@ -106,8 +106,15 @@ endif()
 option(HALLO_SYSROOT "Link hallo against Debian 11's C library, fetched by cmake/scripts/sysroots.cmake" OFF)
 if(HALLO_SYSROOT AND CMAKE_SYSTEM_NAME STREQUAL Linux)
   include("${CMAKE_CURRENT_LIST_DIR}/sysroot.cmake")
-  link_against_sysroot(hallo)
 endif()
+# link_dynamically(TARGET) links a program of this build against the C
+# library that the release's dynamic program is linked against.
+function(link_dynamically target)
+  if(HALLO_SYSROOT AND CMAKE_SYSTEM_NAME STREQUAL Linux)
+    link_against_sysroot(${target})
+  endif()
+endfunction()
+link_dynamically(hallo)
 
 # The dynamic program is position-independent, as Debian's hardening asks of
 # every program, also where the compiler makes none by default (m68k, Alpha).
