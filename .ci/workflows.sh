@@ -1,3 +1,9 @@
+# package_workflows: prints the workflows that pack, a line each: those
+# whose last step is the build preset WORKFLOW-pack.
+package_workflows() {
+    cmake --build --list-presets | sed -n 's/^  "\([^"]*\)-pack".*/\1/p'
+}
+
 # run_workflows WORKFLOW...: runs the workflows named in the current
 # checkout, side by side, each with its log in build/logs/, except those
 # that read what the others made: image, checksums and bench, after them. A
