@@ -40,7 +40,7 @@ if(HALLO_ROW_HARDENING MATCHES "nx-stack")
   add_executable(executable_stack fixtures/program.cpp)
   target_link_options(executable_stack PRIVATE "LINKER:-z,execstack")
   add_test(NAME "image: elf-hardening sees an executable stack"
-    COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/fails.sh" "got:"
+    COMMAND ${fails} "got:"
       ${check_image} elf-hardening "$<TARGET_FILE:executable_stack>" "${HALLO_ROW_HARDENING}")
 endif()
 
@@ -49,5 +49,5 @@ endif()
 # symbols, or a module its custom sections.
 add_executable(unstripped fixtures/program.cpp)
 add_test(NAME "image: stripped sees a program that is not"
-  COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/fails.sh" "got:"
+  COMMAND ${fails} "got:"
     ${check_image} stripped "$<TARGET_FILE:unstripped>")

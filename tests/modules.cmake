@@ -39,7 +39,7 @@ foreach(row IN LISTS fixtures)
   add_library(fixture_${fixture} OBJECT fixtures/${fixture}.cpp)
   target_link_libraries(fixture_${fixture} PRIVATE hallo_options)
   add_test(NAME "module check ${check} sees fixtures/${fixture}.cpp"
-    COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/fails.sh" "${what}"
+    COMMAND ${fails} "${what}"
       "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-object.sh"
       "${CMAKE_NM}" "${CMAKE_OBJDUMP}" ${check} "$<TARGET_OBJECTS:fixture_${fixture}>")
 endforeach()

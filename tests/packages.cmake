@@ -61,7 +61,7 @@ if(HALLO_RPM)
   set(rpm "${packed}/${HALLO_RPM_FILE}")
   macro(rpm_check check)
     add_test(NAME "rpm: ${check}"
-      COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-rpm.sh" ${check} "${rpm}" ${ARGN})
+      COMMAND ${check_rpm} ${check} "${rpm}" ${ARGN})
     list(APPEND package_tests "rpm: ${check}")
   endmacro()
   rpm_check(lint "${CMAKE_CURRENT_SOURCE_DIR}/rpmlint.toml")

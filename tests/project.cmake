@@ -8,11 +8,11 @@ add_test(NAME "project: the README's machines and install lines are targets.txt'
   COMMAND ${machines} check-readme "${PROJECT_SOURCE_DIR}/README.md")
 set(changed "${CMAKE_CURRENT_BINARY_DIR}/changed-presets.json")
 add_test(NAME "project: a machine whose presets differ is named"
-  COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/fails.sh" "linux-s390x (linux-s390x)"
+  COMMAND ${fails} "linux-s390x (linux-s390x)"
     "${BASH}" -c [[sed 's/"QEMU_CPU": "s390x"/"QEMU_CPU": "s390"/' "$1" >"$2" && shift 2 && "$@"]] changed
       "${PROJECT_SOURCE_DIR}/presets/targets.json" "${changed}" ${machines} check-presets "${changed}")
 set(changed "${CMAKE_CURRENT_BINARY_DIR}/changed-README.md")
 add_test(NAME "project: a machine that the README's table lacks is named"
-  COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/fails.sh" "| `linux-m68k` |"
+  COMMAND ${fails} "| `linux-m68k` |"
     "${BASH}" -c [[grep -v '^| `linux-m68k` |' "$1" >"$2" && shift 2 && "$@"]] changed
       "${PROJECT_SOURCE_DIR}/README.md" "${changed}" ${machines} check-readme "${changed}")

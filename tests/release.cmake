@@ -68,7 +68,7 @@ set(signed_tests
   "signing: a signature by another key fails it")
 if(HALLO_RPM)
   release_test("signing: rpm -K verifies the RPM, signed in its signature header alone"
-    "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-rpm.sh" signature
+    ${check_rpm} signature
       "${signed}/${HALLO_RPM_FILE}" "${packed}/${HALLO_RPM_FILE}"
       "${signed}/${PROJECT_NAME}-release-key.asc")
   list(APPEND signed_tests "signing: rpm -K verifies the RPM, signed in its signature header alone")
@@ -82,7 +82,8 @@ if(HALLO_RPM)
   set(failed "${CMAKE_CURRENT_BINARY_DIR}/failed")
   release_test("signing: a signing that fails leaves no unsigned RPM"
     ${gnupg} run env HALLO_SIGNING_KEY=hallo-expired@example.invalid
-      ${check_checksums} signing-fails "${HALLO_RPM_FILE}" "${packed}" "${failed}"
+      ${check_checksums} signing-fails "${HALLO_RPM_FILE}" "${HALLO_RPM_FILE} is not signed"
+        "${packed}" "${failed}"
       ${HALLO_PACK_COMMAND} "${CMAKE_CURRENT_BINARY_DIR}/pack-failed" "${failed}")
   set_tests_properties("signing: a signing that fails leaves no unsigned RPM" PROPERTIES
     FIXTURES_REQUIRED "signing-keys;packed")
@@ -122,12 +123,13 @@ if(WIN32)
       ${run_case} no-arguments "${report}" ${platform} ${launch})
   set(again "${CMAKE_CURRENT_BINARY_DIR}/authenticode-again")
   release_test("authenticode: packed again from PKCS#12, the same zip"
-    "${BASH}" -c [["${@:3}" && cmp "$1" "$2"]] same "${signed_zip}" "${again}/${HALLO_ARCHIVE}"
+    ${makes_same} "${signed_zip}" "${again}/${HALLO_ARCHIVE}"
       env "HALLO_AUTHENTICODE_CERT=${certs}/cert.p12"
       ${HALLO_PACK_COMMAND} "${CMAKE_CURRENT_BINARY_DIR}/pack-authenticode-again" "${again}")
   set(failed "${CMAKE_CURRENT_BINARY_DIR}/authenticode-failed")
   release_test("authenticode: a certificate that cannot sign leaves no zip"
-    ${check_authenticode} signing-fails "${HALLO_ARCHIVE}" "${packed}" "${failed}"
+    ${check_checksums} signing-fails "${HALLO_ARCHIVE}" "hallo.exe could not be signed"
+      "${packed}" "${failed}"
       env "HALLO_AUTHENTICODE_CERT=${certs}/cert.pem" "HALLO_AUTHENTICODE_KEY=${certs}/other-key.pem"
       ${HALLO_PACK_COMMAND} "${CMAKE_CURRENT_BINARY_DIR}/pack-authenticode-failed" "${failed}")
   set_tests_properties("authenticode: make throwaway certificates" PROPERTIES
@@ -165,16 +167,18 @@ if(GIT)
     COMMAND ${refuses} "${CMAKE_COMMAND}" "-DSOURCE_DIR=${changed}" "-DGIT=${GIT}"
       "-DDIRECTORY=${CMAKE_CURRENT_BINARY_DIR}/changed-source" ${HALLO_SOURCE_ARGUMENTS}
       -P "${PROJECT_SOURCE_DIR}/cmake/scripts/source.cmake")
-  # The same commands, given the clone's tree: a -D given later has the
-  # last word.
-  set(checksums_changed ${checksums})
-  list(FIND checksums_changed -P at)
-  list(INSERT checksums_changed ${at} "-DSOURCE_DIR=${changed}")
+  # The same commands, given the clone's tree: a -D given later, before
+  # the command's -P, has the last word.
+  function(given_changed var command)
+    list(FIND command -P at)
+    list(INSERT command ${at} ${ARGN})
+    set(${var} "${command}" PARENT_SCOPE)
+  endfunction()
+  given_changed(checksums_changed "${checksums}" "-DSOURCE_DIR=${changed}")
   add_test(NAME "release: SHA256SUMS refuses a work tree with changes"
     COMMAND ${refuses} ${checksums_changed} "${CMAKE_CURRENT_BINARY_DIR}/changed-sums")
-  set(pack_changed ${HALLO_PACK_COMMAND})
-  list(FIND pack_changed -P at)
-  list(INSERT pack_changed ${at} "-DSOURCE_DIR=${changed}" "-DSTATE=${changed_state}")
+  given_changed(pack_changed "${HALLO_PACK_COMMAND}" "-DSOURCE_DIR=${changed}"
+    "-DSTATE=${changed_state}")
   add_test(NAME "release: signing refuses a build of a work tree with changes"
     COMMAND ${gnupg} run env HALLO_SIGNING_KEY=${key} ${refuses}
       ${pack_changed} "${CMAKE_CURRENT_BINARY_DIR}/pack-changed" "${CMAKE_CURRENT_BINARY_DIR}/changed-packages")

@@ -8,7 +8,6 @@ endif()
 set(tarball "${HALLO_PACKAGE_DIRECTORY}/${HALLO_SOURCE_TARBALL}")
 set(srpm "${HALLO_PACKAGE_DIRECTORY}/${HALLO_SOURCE_RPM}")
 set(check_source "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-source.sh")
-set(check_rpm "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-rpm.sh")
 release_file(rpm_name rpm "${PROJECT_VERSION}" "${HALLO_ROW_RPM}")
 add_test(NAME "source: one folder, every entry root's, the recipe and the commit"
   COMMAND ${check_source} contents "${tarball}" "${HALLO_SOURCE_STATE}")
@@ -25,7 +24,7 @@ file(WRITE "${gitconfig}/config"
   "[core]\n\tattributesFile = ${gitconfig}/attributes\n\tautocrlf = true\n"
   "[tar]\n\tumask = 0\n[tar \"tar.gz\"]\n\tcommand = gzip -1\n")
 add_test(NAME "source: the builder's git configuration changes nothing"
-  COMMAND "${BASH}" -c [["${@:3}" && cmp "$1" "$2"]] same "${tarball}"
+  COMMAND ${makes_same} "${tarball}"
     "${CMAKE_CURRENT_BINARY_DIR}/builder-source/${HALLO_SOURCE_TARBALL}"
     env -u HALLO_SIGNING_KEY "GIT_CONFIG_GLOBAL=${gitconfig}/config" "HOME=${gitconfig}"
     "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"

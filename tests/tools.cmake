@@ -99,6 +99,16 @@ if(TEST_LAUNCHER)
 endif()
 require_programs("Testing" NOTE "${without_tests}" PROGRAMS ${programs})
 
+# Commands that tests of several files run:
+#   fails WHAT COMMAND...       COMMAND, given a fixture with a fault, fails
+#                               and says WHAT (fails.sh)
+#   check_rpm CHECK RPM ARG...  one property of an RPM package (check-rpm.sh)
+#   makes_same A B COMMAND...   COMMAND succeeds, and the files A and B it
+#                               leaves are the same bytes
+set(fails "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/fails.sh")
+set(check_rpm "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-rpm.sh")
+set(makes_same "${BASH}" -c [["${@:3}" && cmp "$1" "$2"]] same)
+
 # How the tests start a program of this build: after TEST_LAUNCHER, and under
 # the cross-compiling emulator (Wine, qemu) when the build is for elsewhere.
 set(launch ${TEST_LAUNCHER} ${CMAKE_CROSSCOMPILING_EMULATOR})
