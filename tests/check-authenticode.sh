@@ -17,10 +17,6 @@
 #   unsigned-again CMAKE ZIP UNSIGNED
 #                              without its signature it is, byte for byte,
 #                              the hallo.exe of the unsigned zip UNSIGNED
-#   signing-fails NAME PACKED DIR PACK...
-#                              packing with a certificate that cannot sign
-#                              (PACK) fails, and leaves no NAME in DIR, not
-#                              even the one packed before
 set -eu
 check=$1
 shift
@@ -111,22 +107,6 @@ case $check in
         fi
         osslsigncode remove-signature -in "$work/signed.exe" -out "$work/removed.exe" >/dev/null
         cmp "$work/removed.exe" "$work/unsigned.exe"
-        ;;
-    signing-fails)
-        name=$1 packed=$2 dir=$3
-        shift 3
-        rm -rf "$dir"
-        mkdir -p "$dir"
-        cp "$packed/$name" "$packed/$name.sha256" "$dir/"
-        if "$@" >"$work/out" 2>&1; then
-            cat "$work/out"
-            echo "packing succeeded"
-            exit 1
-        fi
-        grep -F "hallo.exe could not be signed" "$work/out"
-        for file in "$name" "$name.sha256"; do
-            [ ! -e "$dir/$file" ] || { echo "$file is left in $dir" && exit 1; }
-        done
         ;;
     *)
         echo "no such check: $check" >&2

@@ -19,10 +19,11 @@
 #   fails-unsigned NAME PACKED DIR CHECKSUMS...
 #                                with HALLO_SIGNING_KEY set, an unsigned NAME
 #                                (an RPM) fails SHA256SUMS, named
-#   signing-fails NAME PACKED DIR PACK...
-#                                a signing that fails (PACK, with a key that
-#                                cannot sign) leaves no NAME in DIR, not
-#                                even the one packed before
+#   signing-fails NAME MESSAGE PACKED DIR PACK...
+#                                a signing that fails (PACK, with a key or a
+#                                certificate that cannot sign) says MESSAGE
+#                                and leaves no NAME in DIR, not even the one
+#                                packed before
 #   refuses-changes FILE COMMAND...
 #                                COMMAND, given a work tree in which FILE
 #                                was changed, fails and names FILE
@@ -122,11 +123,11 @@ case $check in
         none_left "$dir" SHA256SUMS SHA256SUMS.asc
         ;;
     signing-fails)
-        name=$1 packed=$2 dir=$3
-        shift 3
+        name=$1 message=$2 packed=$3 dir=$4
+        shift 4
         copy_release "$packed" "$dir"
         must_fail "$@"
-        said | grep -oF "$name is not signed"
+        said | grep -oF "$message"
         none_left "$dir" "$name" "$name.sha256"
         ;;
     refuses-changes)

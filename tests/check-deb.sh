@@ -52,8 +52,7 @@ case $check in
         # for libc.so.6.1); at the newest GLIBC_ symbol version that the
         # program asks for.
         libc=${1/.so./}
-        glibc=$("$objdump" -p "$work/hallo" | grep -oE 'GLIBC_[0-9.]+' | sed 's/^GLIBC_//' |
-            sort -V | tail -1)
+        glibc=$("$objdump" -p "$work/hallo" | newest_glibc)
         expect "Depends, after the symbol versions the program needs" \
             "$libc (>= $glibc)" "$(dpkg-deb --field "$deb" Depends)"
         ;;

@@ -86,7 +86,7 @@ case $check in
         ;;
     elf-glibc-floor)
         # FLOOR: no GLIBC_ symbol version that the program needs is newer.
-        newest=$(printf '%s\n' "$headers" | grep -oE 'GLIBC_[0-9.]+' | sed 's/^GLIBC_//' | sort -V | tail -1)
+        newest=$(printf '%s\n' "$headers" | newest_glibc)
         expect "the newest GLIBC_ version needed, at most $1" "$1" \
             "$(printf '%s\n' "$1" "$newest" | sort -V | tail -1)"
         ;;
@@ -110,7 +110,7 @@ case $check in
         # the functions NAME (wabt's wasm-objdump reads the section).
         module=$1
         shift
-        expect "what the module imports" "$(printf "$module.%s\n" "$@" | LC_ALL=C sort)" \
+        expect "what the module imports" "$(printf '%s\n' "${@/#/$module.}" | LC_ALL=C sort)" \
             "$(wasm-objdump -x -j Import "$executable" | sed -n 's/^ - .* <- //p' | LC_ALL=C sort)"
         ;;
     wasm-exports)

@@ -54,12 +54,7 @@ case $check in
         else
             printf 'Filters = ["unknown-key"]\n' >"$work/config/signature.toml"
         fi
-        out=$(HOME=$work/home XDG_CONFIG_HOME=$work/home rpmlint -c "$work/config" "$rpm" 2>&1) ||
-            { printf '%s\n' "$out" && exit 1; }
-        if printf '%s\n' "$out" | grep -E ': [EWI]: '; then
-            echo "rpmlint has something to say"
-            exit 1
-        fi
+        rpmlint_quiet "$work/config" "$work/home" "$rpm"
         ;;
     contents)
         if ! diff -u "$1" <(query '[%{FILEMODES:perms} %{FILEUSERNAME}/%{FILEGROUPNAME} %{FILENAMES}\n]'); then

@@ -60,12 +60,7 @@ case $check in
         mkdir "$work/config" "$work/home"
         cp "$1" "$work/config/"
         tar -xOzf "$tarball" "$top/hallo.spec" >"$work/hallo.spec"
-        out=$(HOME=$work/home XDG_CONFIG_HOME=$work/home rpmlint -c "$work/config" "$work/hallo.spec" 2>&1) ||
-            { printf '%s\n' "$out" && exit 1; }
-        if printf '%s\n' "$out" | grep -E ': [EWI]: '; then
-            echo "rpmlint has something to say"
-            exit 1
-        fi
+        rpmlint_quiet "$work/config" "$work/home" "$work/hallo.spec"
         ;;
     build-ta)
         # rpm writes the tarball's path into shell commands of its own, quotes
