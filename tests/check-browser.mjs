@@ -6,7 +6,7 @@
 // nothing on standard error, and fetch nothing but the server's files: every
 // request is shown, and any other is refused and fails the test.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { createServer } from 'node:http';
 import { tmpdir } from 'node:os';
@@ -21,7 +21,8 @@ const executablePath = process.env.CHROMIUM ||
 
 const work = mkdtempSync(join(tmpdir(), 'hallo-page.'));
 execFileSync('tar', ['-xzf', archive, '-C', work, '--wildcards', '*/share/hallo/web/*']);
-const top = execFileSync('tar', ['-tzf', archive], { encoding: 'utf8' }).split('\n')[0].split('/')[0];
+// The archive's one top folder.
+const [top] = readdirSync(work);
 const root = join(work, top, 'share', 'hallo', 'web') + sep;
 
 const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm' };

@@ -15,30 +15,20 @@ foreach(module IN ITEMS trap no-start)
 endforeach()
 add_custom_target(runner_fixtures ALL DEPENDS trap.wasm no-start.wasm)
 set(runner "${NODE}" "${PROJECT_SOURCE_DIR}/wasm/wasi-runner.mjs")
-#   case                              status  what it says  how the runner is started
-set(runner_cases
-  "a module that is not there"        127 "cannot read"   ${runner} "${CMAKE_CURRENT_BINARY_DIR}/absent.wasm"
-  "a file that is not a module"       126 "cannot run"    ${runner} "${PROJECT_SOURCE_DIR}/README.md"
-  "a module without _start"           126 "no _start"     ${runner} "${CMAKE_CURRENT_BINARY_DIR}/no-start.wasm"
-  "a module that traps"               134 "trapped"       ${runner} "${CMAKE_CURRENT_BINARY_DIR}/trap.wasm"
-  "no module named"                   125 "usage"         ${runner}
-  "a Node too old"                    125 "needs Node 20" "${NODE}" --require "${fixtures}/old-node.cjs"
-    "${PROJECT_SOURCE_DIR}/wasm/wasi-runner.mjs" "$<TARGET_FILE:hallo>")
-# The cases above, one test each: a case ends where the next one's name is.
-set(names "a module that is not there;a file that is not a module;a module without _start;a module that traps;no module named;a Node too old")
-set(case "")
-foreach(item IN LISTS runner_cases ITEMS "")
-  if(item IN_LIST names OR item STREQUAL "")
-    if(case)
-      list(POP_FRONT case name status what)
-      add_test(NAME "runner: ${name}: status ${status}"
-        COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-runner.sh" ${status} "${what}" ${case})
-    endif()
-    set(case "${item}")
-  else()
-    list(APPEND case "${item}")
-  endif()
-endforeach()
+# runner_case(CASE STATUS SAYS COMMAND...): the runner, started by COMMAND,
+# exits with STATUS and says SAYS.
+function(runner_case name status what)
+  add_test(NAME "runner: ${name}: status ${status}"
+    COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-runner.sh" ${status} "${what}" ${ARGN})
+endfunction()
+#           case                              status  what it says  how the runner is started
+runner_case("a module that is not there"        127 "cannot read"   ${runner} "${CMAKE_CURRENT_BINARY_DIR}/absent.wasm")
+runner_case("a file that is not a module"       126 "cannot run"    ${runner} "${PROJECT_SOURCE_DIR}/README.md")
+runner_case("a module without _start"           126 "no _start"     ${runner} "${CMAKE_CURRENT_BINARY_DIR}/no-start.wasm")
+runner_case("a module that traps"               134 "trapped"       ${runner} "${CMAKE_CURRENT_BINARY_DIR}/trap.wasm")
+runner_case("no module named"                   125 "usage"         ${runner})
+runner_case("a Node too old"                    125 "needs Node 20" "${NODE}" --require "${fixtures}/old-node.cjs"
+  "${PROJECT_SOURCE_DIR}/wasm/wasi-runner.mjs" "$<TARGET_FILE:hallo>")
 
 if(NOT HALLO_TEST_PACKAGES)
   return()
