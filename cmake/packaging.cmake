@@ -14,7 +14,8 @@ set(HALLO_SOURCE_STATE "${PROJECT_BINARY_DIR}/source-state")
 # checks what each was built from.
 set(HALLO_BUILD_ROOT "${PROJECT_SOURCE_DIR}/build" CACHE PATH
   "The folder of the workflows' build folders")
-add_custom_target(source-state ALL
+# The target is not named after its stamp: Ninja would take the two for one.
+add_custom_target(record-source-state ALL
   COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" "-DGIT=${GIT}"
     "-DOUTPUT=${HALLO_SOURCE_STATE}" -P "${PROJECT_SOURCE_DIR}/cmake/source-state.cmake"
   BYPRODUCTS "${HALLO_SOURCE_STATE}"
@@ -161,6 +162,7 @@ string(JOIN , rpm_programs ${HALLO_RPM_PROGRAMS})
 string(JOIN , files ${HALLO_PACKAGES})
 set(HALLO_PACK_COMMAND "${CMAKE_COMMAND}"
   "-DCONFIG=${PROJECT_BINARY_DIR}/CPackConfig.cmake"
+  "-DBUILD_CONFIG=$<CONFIG>"
   "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
   "-DSTATE=${HALLO_SOURCE_STATE}"
   "-DFILES=${files}"
@@ -174,4 +176,4 @@ add_custom_target(packages
   DEPENDS hallo
   USES_TERMINAL
   VERBATIM)
-add_dependencies(packages source-state)
+add_dependencies(packages record-source-state)

@@ -35,6 +35,11 @@ function(hallo_program target)
     add_executable(${target} main.cpp)
     target_link_libraries(${target} PRIVATE a hallo_options)
   endif()
+  # At the top of the build folder whatever the generator, where the README,
+  # the image and the benchmark find it: a multi-config generator would put
+  # it in a folder of its configuration, unless the folder is a generator
+  # expression.
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "$<1:${PROJECT_BINARY_DIR}>")
   # The report comes from the C library's own puts and printf, whatever
   # flags the builder gives (Debian's packaging flags and Ubuntu's compiler
   # define _FORTIFY_SOURCE): glibc would swap printf for __printf_chk, which

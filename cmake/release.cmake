@@ -10,7 +10,7 @@ add_custom_target(source
     "-DDIRECTORY=${HALLO_PACKAGE_DIRECTORY}" ${HALLO_SOURCE_ARGUMENTS}
     -P "${PROJECT_SOURCE_DIR}/cmake/scripts/source.cmake"
   VERBATIM)
-add_dependencies(source source-state)
+add_dependencies(source record-source-state)
 
 # The container image, hallo-VERSION-oci.tar: every Linux target's static
 # program, FROM scratch, for each one's platform (cmake/scripts/image.cmake). It
@@ -28,7 +28,7 @@ add_custom_target(image
     -P "${PROJECT_SOURCE_DIR}/cmake/scripts/image.cmake" -- "${HALLO_PACKAGE_DIRECTORY}"
   USES_TERMINAL
   VERBATIM)
-add_dependencies(image source-state)
+add_dependencies(image record-source-state)
 
 # SHA256SUMS of every package in a folder, signed when a key is given
 # (cmake/scripts/checksums.cmake), followed by the folder.

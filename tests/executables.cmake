@@ -22,9 +22,6 @@ set(image_args_elf-glibc-floor "${HALLO_ROW_GLIBC}")
 set(image_args_elf-loads-only-libc "${HALLO_ROW_LIBC}")
 set(image_args_elf-hardening "${HALLO_ROW_HARDENING}")
 set(image_checks_hallo-static elf-static)
-if(CMAKE_BUILD_TYPE IN_LIST HALLO_STRIPPED_CONFIGS)
-  list(APPEND image_checks_hallo-static stripped)
-endif()
 foreach(program IN LISTS executables)
   add_test(NAME "${prefix_${program}}image: format"
     COMMAND ${check_image} format "$<TARGET_FILE:${program}>" "${HALLO_ROW_FORMAT}" "${HALLO_ROW_HEADER}")
@@ -33,6 +30,11 @@ foreach(program IN LISTS executables)
       COMMAND ${check_image} ${check} "$<TARGET_FILE:${program}>" ${image_args_${check}})
   endforeach()
 endforeach()
+if(HALLO_STATIC)
+  add_test(NAME "static image: stripped"
+    COMMAND ${when_stripped} ${check_image} stripped "$<TARGET_FILE:hallo-static>")
+  set_tests_properties("static image: stripped" PROPERTIES SKIP_RETURN_CODE 77)
+endif()
 
 # The hardening check sees a stack that is executable: a program linked so
 # fails it, where the machine's own has a stack that is not.

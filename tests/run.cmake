@@ -31,11 +31,10 @@ add_test(NAME "install: bin/hallo writes the report"
     "${staging}/bin/hallo${CMAKE_EXECUTABLE_SUFFIX}")
 set(installed_tests "install: bin/hallo writes the report")
 # An optimised build installs what a user runs: no symbols, no debugging.
-if(CMAKE_BUILD_TYPE IN_LIST HALLO_STRIPPED_CONFIGS)
-  add_test(NAME "install: bin/hallo is stripped"
-    COMMAND ${check_image} stripped "${staging}/bin/hallo${CMAKE_EXECUTABLE_SUFFIX}")
-  list(APPEND installed_tests "install: bin/hallo is stripped")
-endif()
+add_test(NAME "install: bin/hallo is stripped"
+  COMMAND ${when_stripped} ${check_image} stripped "${staging}/bin/hallo${CMAKE_EXECUTABLE_SUFFIX}")
+set_tests_properties("install: bin/hallo is stripped" PROPERTIES SKIP_RETURN_CODE 77)
+list(APPEND installed_tests "install: bin/hallo is stripped")
 # The manual page, which Unix installs: mandoc has nothing to say of it (any
 # message at all fails), and it lands where man looks.
 if(NOT WIN32)

@@ -105,9 +105,18 @@ require_programs("Testing" NOTE "${without_tests}" PROGRAMS ${programs})
 #   check_rpm CHECK RPM ARG...  one property of an RPM package (check-rpm.sh)
 #   makes_same A B COMMAND...   COMMAND succeeds, and the files A and B it
 #                               leaves are the same bytes
+#   when_stripped COMMAND...    COMMAND, in a build whose configuration strips
+#                               the programs (HALLO_STRIPPED_CONFIGS); skipped
+#                               (77) in any other, as a multi-config generator
+#                               knows its configuration only when it tests
 set(fails "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/fails.sh")
 set(check_rpm "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-rpm.sh")
 set(makes_same "${BASH}" -c [["${@:3}" && cmp "$1" "$2"]] same)
+# (No ";" in these scripts: CMake would split them there.)
+set(when_stripped "${BASH}" -c [[case ",$1," in
+  *",$2,"*) shift 2 && exec "$@"
+  esac
+  echo "skipped: a $2 build is not stripped" && exit 77]] when-stripped "${stripped}" "$<CONFIG>")
 
 # How the tests start a program of this build: after TEST_LAUNCHER, and under
 # the cross-compiling emulator (Wine, qemu) when the build is for elsewhere.

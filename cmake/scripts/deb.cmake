@@ -28,15 +28,8 @@ changelog_require_latest("${source}" "${name}" "${version}")
 # bin/hallo. Manual pages are kept compressed, with no name and no time in
 # the gzip header, as Debian keeps them.
 file(REMOVE_RECURSE "${tree}")
-set(config "")
-if(CPACK_BUILD_CONFIG)
-  set(config --config "${CPACK_BUILD_CONFIG}")
-endif()
-execute_process(
-  COMMAND "${CMAKE_COMMAND}" -E env "DESTDIR=${tree}"
-    "${CMAKE_COMMAND}" --install "${CPACK_HALLO_BINARY_DIR}" --prefix /usr ${config}
-  OUTPUT_QUIET
-  COMMAND_ERROR_IS_FATAL ANY)
+include("${CMAKE_CURRENT_LIST_DIR}/../install-build.cmake")
+install_build("${tree}" /usr)
 file(GLOB_RECURSE pages "${tree}/usr/share/man/*")
 foreach(page IN LISTS pages)
   execute_process(

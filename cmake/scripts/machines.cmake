@@ -54,8 +54,8 @@ macro(row_presets)
     message(FATAL_ERROR "targets.txt: ${row_target} has no toolchain '${row_toolchain}'")
   endif()
   list(APPEND configure_lines "{ \"name\": \"${w}\", \"inherits\": \"toolchain-${row_toolchain}\", \"displayName\": \"${row_what}: ${how}\", \"cacheVariables\": { ${variables}\"HALLO_STATIC\": \"${static}\" } }")
-  list(APPEND build_lines "{ \"name\": \"${w}\", \"configurePreset\": \"${w}\" }"
-    "{ \"name\": \"${w}-pack\", \"configurePreset\": \"${w}\", \"targets\": [\"packages\"] }")
+  list(APPEND build_lines "{ \"name\": \"${w}\", \"inherits\": \"base\", \"configurePreset\": \"${w}\" }"
+    "{ \"name\": \"${w}-pack\", \"inherits\": \"base\", \"configurePreset\": \"${w}\", \"targets\": [\"packages\"] }")
   list(APPEND test_lines "{ \"name\": \"${w}\", \"inherits\": \"base\", \"configurePreset\": \"${w}\" }")
   list(APPEND workflow_lines "{ \"name\": \"${w}\", \"steps\": [ { \"type\": \"configure\", \"name\": \"${w}\" }, { \"type\": \"build\", \"name\": \"${w}\" }, { \"type\": \"test\", \"name\": \"${w}\" }, { \"type\": \"build\", \"name\": \"${w}-pack\" } ] }")
 endmacro()

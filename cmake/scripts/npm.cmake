@@ -10,11 +10,8 @@ include("${CMAKE_CURRENT_LIST_DIR}/../reproducible.cmake")
 set(stage "${CPACK_TOPLEVEL_DIRECTORY}/npm")
 set(installed "${CPACK_TOPLEVEL_DIRECTORY}/npm-installed")
 file(REMOVE_RECURSE "${stage}" "${installed}")
-execute_process(
-  COMMAND "${CMAKE_COMMAND}" -E env "DESTDIR=${installed}"
-    "${CMAKE_COMMAND}" --install "${CPACK_HALLO_BINARY_DIR}" --prefix /
-  OUTPUT_QUIET
-  COMMAND_ERROR_IS_FATAL ANY)
+include("${CMAKE_CURRENT_LIST_DIR}/../install-build.cmake")
+install_build("${installed}" /)
 file(MAKE_DIRECTORY "${stage}")
 foreach(file IN ITEMS hallo.wasm hallo-wasi.mjs wasi-runner.mjs)
   file(COPY "${installed}/bin/${file}" DESTINATION "${stage}")

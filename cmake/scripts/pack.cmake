@@ -1,10 +1,12 @@
 # Packs the release with cpack, in the folder WORK, and puts the release
 # files FILES, each with its SHA-256 file, into DIRECTORY:
 #
-#   cmake -DCONFIG=CPackConfig.cmake -DSOURCE_DIR=... -DSTATE=... -DFILES=...
-#         -DPROGRAMS=... [-DDEB_PROGRAMS=...] [-DRPM_PROGRAMS=... -DRPM=FILE]
-#         -P pack.cmake -- WORK DIRECTORY
+#   cmake -DCONFIG=CPackConfig.cmake -DBUILD_CONFIG=Release -DSOURCE_DIR=...
+#         -DSTATE=... -DFILES=... -DPROGRAMS=... [-DDEB_PROGRAMS=...]
+#         [-DRPM_PROGRAMS=... -DRPM=FILE] -P pack.cmake -- WORK DIRECTORY
 #
+# BUILD_CONFIG is the configuration to pack, which a multi-config build
+# must be told (cpack -C), and a single-config one is anyway.
 # PROGRAMS is what packing runs, as VAR,PROGRAM,PACKAGE,... (commas, as a
 # list would not survive a command line), DEB_PROGRAMS and RPM_PROGRAMS what
 # the Debian and the RPM package need besides. All are found first, or
@@ -95,7 +97,8 @@ endwhile()
 get_filename_component(build "${CONFIG}" DIRECTORY)
 file(LOCK "${build}/pack.lock" GUARD PROCESS)
 execute_process(
-  COMMAND "${FAKEROOT}" -- "${CMAKE_CPACK_COMMAND}" --config "${CONFIG}" -B "${work}" ${paths}
+  COMMAND "${FAKEROOT}" -- "${CMAKE_CPACK_COMMAND}" --config "${CONFIG}" -C "${BUILD_CONFIG}"
+    -B "${work}" ${paths}
   COMMAND_ERROR_IS_FATAL ANY)
 
 # rpm's own signing command, given the key and gpg by macros, then the

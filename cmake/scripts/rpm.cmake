@@ -33,6 +33,7 @@ rpm_reproducible_defines(reproducible "${CPACK_PACKAGE_CONTACT}")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env "HOME=${top}" TZ=UTC0
     "HALLO_BUILD_DIR=${CPACK_HALLO_BINARY_DIR}" "HALLO_SOURCE_DIR=${CPACK_HALLO_SOURCE_DIR}"
+    "HALLO_BUILD_CONFIG=${CPACK_BUILD_CONFIG}"
     "HALLO_CMAKE=${CMAKE_COMMAND}"
     "${CPACK_HALLO_RPMBUILD}" -bb --quiet --with prebuilt --target "${architecture}"
     --define "_topdir ${top}"
