@@ -11,6 +11,16 @@ target_compile_options(hallo_options INTERFACE
 # personality routine, and so make the program load libgcc_s.so.1.
 target_compile_options(hallo_options INTERFACE "$<$<NOT:$<CXX_COMPILER_ID:MSVC>>:-fno-exceptions>")
 
+# A sanitized build (the sanitize preset): AddressSanitizer and UBSan in
+# every object and program, and the first report ends the program, as a
+# finding that the run goes on past is easily missed.
+option(HALLO_SANITIZE "Build with AddressSanitizer and UBSan, stopping at the first report" OFF)
+if(HALLO_SANITIZE)
+  set(sanitizers -fsanitize=address,undefined)
+  target_compile_options(hallo_options INTERFACE ${sanitizers} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  target_link_options(hallo_options INTERFACE ${sanitizers})
+endif()
+
 # The result function, compiled on its own: main.cpp reaches foo only through
 # the linker.
 add_library(a OBJECT a.cpp a.h)

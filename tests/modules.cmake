@@ -4,6 +4,12 @@ target_link_libraries(foo_test PRIVATE a hallo_options)
 add_test(NAME "foo: -1 for every argument, every time"
   COMMAND ${launch} "$<TARGET_FILE:foo_test>")
 
+# What the objects hold is what the compiler put there, and a sanitized
+# build's hold the sanitizers' own variables and initialisers: not checked.
+if(HALLO_SANITIZE)
+  return()
+endif()
+
 # What each module's object holds. The two meet only in the linker: main's
 # needs foo and a's has it. Neither has variables, static initialisers or exit
 # handlers, so nothing of the program runs before main or after it returns.
