@@ -13,11 +13,14 @@ if [ "$objdump" != - ]; then
     headers=$(TZ=UTC0 "$objdump" -p "$executable")
 fi
 
-# "DLL function" for each function the executable imports.
+# "DLL function" for each function the executable imports. The function's
+# column is found by its heading, Member-Name: binutils 2.44 put an ordinal
+# column before it.
 imports() {
     printf '%s\n' "$headers" | awk '
-        $1 == "DLL" && $2 == "Name:" { dll = $3; next }
-        dll != "" && NF == 3 && $1 ~ /^[0-9a-f]+$/ { print dll, $3 }
+        $1 == "DLL" && $2 == "Name:" { dll = $3; column = 0; next }
+        dll != "" && $1 == "vma:" { for (i = 2; i <= NF; i++) if ($i == "Member-Name") column = i; next }
+        dll != "" && column && NF >= column && $1 ~ /^[0-9a-f]+$/ { print dll, $column }
         NF == 0 { dll = "" }'
 }
 
