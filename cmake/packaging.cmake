@@ -51,7 +51,7 @@ set(CPACK_PACKAGE_DESCRIPTION [[hallo writes the same 16 bytes on every run, "Ha
 no argument, no environment variable, no input and no file.
 
 Since every byte it writes and its exit status are known in advance, it
-checks a toolchain, a linker, a loader, an emulator or a CI pipeline:
+checks a compiler, a linker, a loader, an emulator or a CI pipeline:
 build or install it, run it, compare.]])
 set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
