@@ -1,5 +1,5 @@
-# require_programs(WHAT [HINTS DIR...] [NOTE TEXT] [PROGRAMS VAR PROGRAM PACKAGE...]
-#                  [FILES VAR PATH PACKAGE...])
+# require_programs(WHAT [TOOLCHAIN] [HINTS DIR...] [NOTE TEXT]
+#                  [PROGRAMS VAR PROGRAM PACKAGE...] [FILES VAR PATH PACKAGE...])
 #
 # Finds each PROGRAM on PATH (or in HINTS) and keeps its path in VAR: the
 # scripts run programs by name, so one off PATH is as good as missing, even
@@ -7,9 +7,12 @@
 # kept in VAR. When any is missing, stops with one message that names every
 # missing one and the Debian package that has it, "Testing needs script,
 # man: apt-get install bsdutils man-db", then NOTE. The toolchain files, the
-# build, the tests and packing all word it so.
+# build, the tests and packing all word it so. A toolchain file says
+# TOOLCHAIN: after its error CMake would still look for the compiler and the
+# build program and report them missing too, unless both are named (nothing
+# is kept, as configure stops).
 function(require_programs what)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "NOTE" "HINTS;PROGRAMS;FILES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "TOOLCHAIN" "NOTE" "HINTS;PROGRAMS;FILES")
   foreach(kind IN ITEMS PROGRAMS FILES)
     list(LENGTH arg_${kind} count)
     math(EXPR rest "${count} % 3")
@@ -40,6 +43,10 @@ function(require_programs what)
     list(REMOVE_DUPLICATES packages)
     list(JOIN programs ", " programs)
     list(JOIN packages " " packages)
+    if(arg_TOOLCHAIN)
+      set(CMAKE_CXX_COMPILER "${CMAKE_COMMAND}" PARENT_SCOPE)
+      set(CMAKE_MAKE_PROGRAM "${CMAKE_COMMAND}" PARENT_SCOPE)
+    endif()
     message(FATAL_ERROR "${what} needs ${programs}: apt-get install ${packages}${arg_NOTE}")
   endif()
 endfunction()

@@ -16,3 +16,26 @@ add_test(NAME "project: a machine that the README's table lacks is named"
   COMMAND ${fails} "| `linux-m68k` |"
     "${BASH}" -c [[grep -v '^| `linux-m68k` |' "$1" >"$2" && shift 2 && "$@"]] changed
       "${PROJECT_SOURCE_DIR}/README.md" "${changed}" ${machines} check-readme "${changed}")
+
+# A toolchain whose tools are missing stops configure with one error naming
+# them and their packages, and nothing after it: no follow-on errors of
+# CMake's own about the compiler or the build program.
+#   toolchain     its settings, for a machine that has no compiler here
+set(missing_toolchains [[
+mingw-w64     -DCROSS_TRIPLET=nowhere-w64-mingw32
+linux-cross   -DCROSS_TRIPLET=nowhere-linux-gnu -DQEMU_CPU=nowhere
+]])
+string(REGEX REPLACE "\n$" "" missing_toolchains "${missing_toolchains}")
+string(REPLACE "\n" ";" missing_toolchains "${missing_toolchains}")
+foreach(row IN LISTS missing_toolchains)
+  string(REGEX MATCH "^([^ ]+) +(-DCROSS_TRIPLET=([^ ]+).*)$" row "${row}")
+  set(toolchain "${CMAKE_MATCH_1}")
+  separate_arguments(settings UNIX_COMMAND "${CMAKE_MATCH_2}")
+  set(name "project: the ${toolchain} toolchain without its tools says so once")
+  add_test(NAME "${name}"
+    COMMAND ${fails} "needs ${CMAKE_MATCH_3}-g++"
+      "${CMAKE_COMMAND}" -G "${CMAKE_GENERATOR}" -S "${PROJECT_SOURCE_DIR}"
+        -B "${CMAKE_CURRENT_BINARY_DIR}/missing-${toolchain}"
+        "-DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/toolchains/${toolchain}.cmake" ${settings})
+  set_tests_properties("${name}" PROPERTIES FAIL_REGULAR_EXPRESSION "CMake Error:|CMake Warning")
+endforeach()

@@ -13,7 +13,7 @@ set(CMAKE_SYSTEM_NAME Linux)
 string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR "${CROSS_TRIPLET}")
 
 include("${CMAKE_CURRENT_LIST_DIR}/../require.cmake")
-require_programs("This build for ${CROSS_TRIPLET}" PROGRAMS
+require_programs("This build for ${CROSS_TRIPLET}" TOOLCHAIN PROGRAMS
   CROSS_CXX "${CROSS_TRIPLET}-g++" "g++-${CROSS_TRIPLET}"
   QEMU "qemu-${QEMU_CPU}" qemu-user)
 

@@ -22,14 +22,14 @@ else()
   set(wine_loader wine)
   set(wine_arch win32)
   set(wine_package wine32)
-  set(note " (Debian has wine32 once dpkg --add-architecture i386 and apt-get update have run)")
+  set(note NOTE " (Debian has wine32 once dpkg --add-architecture i386 and apt-get update have run)")
 endif()
 
 string(REPLACE _ - compiler_package "g++-mingw-w64-${CMAKE_SYSTEM_PROCESSOR}")
 # Debian keeps the loaders themselves out of PATH: /usr/bin/wine is a wrapper
 # that picks one.
 include("${CMAKE_CURRENT_LIST_DIR}/../require.cmake")
-require_programs("This Windows build" HINTS /usr/lib/wine NOTE "${note}" PROGRAMS
+require_programs("This Windows build" TOOLCHAIN HINTS /usr/lib/wine ${note} PROGRAMS
   MINGW_CXX "${CROSS_TRIPLET}-g++" "${compiler_package}"
   WINE_LOADER "${wine_loader}" "${wine_package}"
   WINESERVER wineserver "${wine_package}")

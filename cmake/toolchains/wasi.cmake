@@ -11,7 +11,7 @@ list(APPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CMAKE_MODULE_PATH)
 
 include("${CMAKE_CURRENT_LIST_DIR}/../require.cmake")
-require_programs("This WebAssembly build" PROGRAMS
+require_programs("This WebAssembly build" TOOLCHAIN PROGRAMS
   WASI_CXX clang++-14 clang-14
   WASM_LD wasm-ld-14 lld-14
   NODE node nodejs
