@@ -68,13 +68,10 @@ if(WIN32)
 endif()
 set(CPACK_HALLO_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 
-# What packing runs besides CMake, as VAR PROGRAM PACKAGE: fakeroot, git for
-# a checkout's commit, and for the Debian and RPM packages gzip, dpkg's tools
-# and rpmbuild.
+# What packing runs besides CMake, as VAR PROGRAM PACKAGE: fakeroot, and for
+# the Debian and RPM packages gzip, dpkg's tools and rpmbuild. (A checkout
+# without git packs for its builder's own use; signing needs the commit.)
 set(HALLO_PACK_PROGRAMS FAKEROOT fakeroot fakeroot)
-if(EXISTS "${PROJECT_SOURCE_DIR}/.git")
-  list(APPEND HALLO_PACK_PROGRAMS GIT git git)
-endif()
 set(HALLO_DEB_PROGRAMS "")
 
 # For Linux, the Debian package hallo_VERSION_ARCH.deb as well, and for the

@@ -8,13 +8,15 @@
 #                       git names them (a checkout only: the source tarball
 #                       is a commit by construction)
 #   source_state_text   one line that says all of it, as the stamps hold it
-# A checkout asks git (the program GIT); the source tarball reads
-# packaging/source-commit, into which git archive wrote the commit.
+# A checkout asks git (the program GIT; without it, the checkout has no
+# commit that can be told); the source tarball reads packaging/source-commit,
+# into which git archive wrote the commit.
 #
 # require_committed(WHAT SOURCE_DIR GIT HINT) stops, naming the changed
 # files, unless the tree is a commit with no changes: what WHAT makes is
 # published, and must be what was committed. HINT says what to do instead.
-# It sets what source_state sets.
+# It sets what source_state sets. A checkout needs git, found on PATH where
+# GIT is none.
 #
 # source_state_recorded(VAR STAMP) sets VAR to the line that a build
 # recorded in its stamp STAMP (a build folder's source-state), or to nothing
@@ -23,12 +25,19 @@
 # Run as a script, it writes the line to OUTPUT, touching the file only when
 # the line changes, so that every build records what it was built from:
 #   cmake -DSOURCE_DIR=... -DGIT=... -DOUTPUT=... -P source-state.cmake
+include("${CMAKE_CURRENT_LIST_DIR}/require.cmake")
+
 function(source_state source_dir git)
   file(REAL_PATH "${source_dir}" source_dir)
   set(commit "")
   set(date "")
   set(changes "")
-  if(EXISTS "${source_dir}/.git")
+  set(text "no commit")
+  if(EXISTS "${source_dir}/.git" AND NOT git)
+    # A checkout in a container or a minimal root that has no git: it builds
+    # as any tree does, and cannot tell its commit.
+    set(text "a checkout whose commit is unknown without git")
+  elseif(EXISTS "${source_dir}/.git")
     # A checkout that another user owns, as container CI mounts one, is
     # trusted for these commands alone, as git would refuse to read it. No
     # git configuration changes, and git writes nothing (no index refresh).
@@ -67,7 +76,6 @@ function(source_state source_dir git)
   endif()
 
   if(NOT commit)
-    set(text "no commit")
   elseif(changes)
     list(JOIN changes ", " named)
     set(text "commit ${commit} with changes to ${named}")
@@ -81,6 +89,11 @@ function(source_state source_dir git)
 endfunction()
 
 function(require_committed what source_dir git hint)
+  # A checkout's commit is git's to read.
+  if(EXISTS "${source_dir}/.git" AND NOT git)
+    require_programs("${what}" NOTE " (it reads the checkout's commit)${hint}" PROGRAMS committed_git git git)
+    set(git "${committed_git}")
+  endif()
   source_state("${source_dir}" "${git}")
   foreach(variable IN ITEMS source_commit source_commit_date source_changes source_state_text)
     set(${variable} "${${variable}}" PARENT_SCOPE)

@@ -163,10 +163,11 @@ if(GIT)
       changed "${GIT}" "${changed}" "${PROJECT_SOURCE_DIR}" "${CMAKE_COMMAND}" "${changed_state}"
       "${PROJECT_SOURCE_DIR}/cmake/source-state.cmake")
   set(refuses ${check_checksums} refuses-changes main.cpp)
+  set(source_changed "${CMAKE_COMMAND}" "-DSOURCE_DIR=${changed}" "-DGIT=${GIT}"
+    "-DDIRECTORY=${CMAKE_CURRENT_BINARY_DIR}/changed-source" ${HALLO_SOURCE_ARGUMENTS}
+    -P "${PROJECT_SOURCE_DIR}/cmake/scripts/source.cmake")
   add_test(NAME "release: the source tarball refuses a work tree with changes"
-    COMMAND ${refuses} "${CMAKE_COMMAND}" "-DSOURCE_DIR=${changed}" "-DGIT=${GIT}"
-      "-DDIRECTORY=${CMAKE_CURRENT_BINARY_DIR}/changed-source" ${HALLO_SOURCE_ARGUMENTS}
-      -P "${PROJECT_SOURCE_DIR}/cmake/scripts/source.cmake")
+    COMMAND ${refuses} ${source_changed})
   # The same commands, given the clone's tree: a -D given later, before
   # the command's -P, has the last word.
   function(given_changed var command)
@@ -182,9 +183,32 @@ if(GIT)
   add_test(NAME "release: signing refuses a build of a work tree with changes"
     COMMAND ${gnupg} run env HALLO_SIGNING_KEY=${key} ${refuses}
       ${pack_changed} "${CMAKE_CURRENT_BINARY_DIR}/pack-changed" "${CMAKE_CURRENT_BINARY_DIR}/changed-packages")
+
+  # The same copy where git is not installed: it builds, but what needs its
+  # commit stops and names git's package. Each test has a PATH of its own.
+  set(names_git ${fails} "apt-get install git" "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/without-git.sh")
+  set(no_git "${CMAKE_CURRENT_BINARY_DIR}/without-git")
+  given_changed(source_without_git "${source_changed}" -DGIT=GIT-NOTFOUND)
+  add_test(NAME "release: without git, the source tarball names git's package"
+    COMMAND ${names_git} "${no_git}/source" ${source_without_git})
+  given_changed(checksums_without_git "${checksums_changed}" -DGIT=GIT-NOTFOUND)
+  add_test(NAME "release: without git, SHA256SUMS names git's package"
+    COMMAND ${names_git} "${no_git}/sums" ${checksums_without_git} "${no_git}/sums-out")
+  set(state_without_git "${no_git}/state")
+  given_changed(pack_without_git "${HALLO_PACK_COMMAND}" "-DSOURCE_DIR=${changed}"
+    -DGIT=GIT-NOTFOUND "-DSTATE=${state_without_git}")
+  add_test(NAME "release: without git, signing names git's package"
+    COMMAND ${gnupg} run env HALLO_SIGNING_KEY=${key} ${names_git} "${no_git}/signing"
+      "${BASH}" -c [["$1" -DSOURCE_DIR="$2" -DGIT=GIT-NOTFOUND -DOUTPUT="$3" -P "$4" && shift 4 && exec "$@"]]
+        record "${CMAKE_COMMAND}" "${changed}" "${state_without_git}" "${PROJECT_SOURCE_DIR}/cmake/source-state.cmake"
+        ${pack_without_git} "${no_git}/pack" "${no_git}/packages")
+
   set_tests_properties("release: a copy of the commit with a change" PROPERTIES FIXTURES_SETUP changed)
   set_tests_properties("release: the source tarball refuses a work tree with changes"
-    "release: SHA256SUMS refuses a work tree with changes" PROPERTIES FIXTURES_REQUIRED changed)
-  set_tests_properties("release: signing refuses a build of a work tree with changes" PROPERTIES
+    "release: SHA256SUMS refuses a work tree with changes"
+    "release: without git, the source tarball names git's package"
+    "release: without git, SHA256SUMS names git's package" PROPERTIES FIXTURES_REQUIRED changed)
+  set_tests_properties("release: signing refuses a build of a work tree with changes"
+    "release: without git, signing names git's package" PROPERTIES
     FIXTURES_REQUIRED "changed;signing-keys")
 endif()
