@@ -2,7 +2,7 @@
 # files FILES, each with its SHA-256 file, into DIRECTORY:
 #
 #   cmake -DCONFIG=CPackConfig.cmake -DBUILD_CONFIG=Release -DSOURCE_DIR=...
-#         -DSTATE=... -DFILES=... -DPROGRAMS=... [-DDEB_PROGRAMS=...]
+#         -DGIT=... -DSTATE=... -DFILES=... -DPROGRAMS=... [-DDEB_PROGRAMS=...]
 #         [-DRPM_PROGRAMS=... -DRPM=FILE] -P pack.cmake -- WORK DIRECTORY
 #
 # BUILD_CONFIG is the configuration to pack, which a multi-config build
@@ -16,6 +16,7 @@
 # work stays in WORK, and a packing that fails leaves no older file of this
 # target behind under a release name.
 #
+# GIT reads a checkout's commit, and the packages' date (CPACK_HALLO_GIT).
 # STATE is what the build recorded of its source (cmake/source-state.cmake):
 # the packages hold what was built, so the tree must still be that. Packed
 # from a work tree with changes, they are for the builder's own use: never
@@ -86,7 +87,7 @@ foreach(name IN LISTS FILES)
 endforeach()
 
 set(found ${PROGRAMS} ${DEB_PROGRAMS} ${RPM_PROGRAMS})
-set(paths "")
+set(paths -D "CPACK_HALLO_GIT=${GIT}")
 while(found)
   list(POP_FRONT found var program package)
   list(APPEND paths -D "CPACK_HALLO_${var}=${${var}}")
