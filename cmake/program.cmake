@@ -42,8 +42,14 @@ function(hallo_program target)
     add_executable(${target} ${ARGN})
     target_link_libraries(${target} PRIVATE hallo_options)
   else()
+    # a's object goes to the linker after main's, as a library would: in
+    # that order whatever the generator, as the order is the program's
+    # layout (Ninja would put a linked object library's objects first, Make
+    # last).
     add_executable(${target} main.cpp)
-    target_link_libraries(${target} PRIVATE a hallo_options)
+    target_link_libraries(${target} PRIVATE hallo_options "$<TARGET_OBJECTS:a>")
+    target_include_directories(${target} PRIVATE "$<TARGET_PROPERTY:a,INTERFACE_INCLUDE_DIRECTORIES>")
+    add_dependencies(${target} a)
   endif()
   # At the top of the build folder whatever the generator, where the README,
   # the image and the benchmark find it: a multi-config generator would put
