@@ -9,12 +9,13 @@
 #       fails, naming each machine, where FILE says otherwise
 #   cmake -P cmake/scripts/machines.cmake -- install
 #       prints the command lines that install what the machines' workflows
-#       need, in order, as the README gives them and CI runs them
+#       need on this Debian release (builders.txt), in order, as the README
+#       gives them and CI runs them
 #   cmake -P cmake/scripts/machines.cmake -- table
 #       prints the README's table of the machines
 #   cmake -P cmake/scripts/machines.cmake -- check-readme README
 #       fails, naming each machine, where the README's table of the machines
-#       or those command lines say otherwise
+#       or those command lines, for every builder, say otherwise
 #   cmake -P cmake/scripts/machines.cmake -- column NAME
 #       prints that column of every row that has one (not -), a line each
 #
@@ -22,6 +23,7 @@
 # needs.
 cmake_policy(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../targets.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../builders.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../script.cmake")
 script_arguments(arguments)
 list(POP_FRONT arguments mode file)
@@ -83,8 +85,9 @@ function(presets_text var)
 endfunction()
 
 # The README's lines for the machines: its table, a row each, and the
-# command lines that install what their workflows need, in order. A ; in a
-# line is the character 1 here, as a CMake list would split the line there.
+# command lines that install what their workflows need, in order, on the
+# builder whose row of builders.txt was read last. A ; in a line is the
+# character 1 here, as a CMake list would split the line there.
 string(ASCII 1 semicolon)
 function(readme_lines table_var install_var)
   set(table "| workflow | machine | runs here under | needs at most | packages |" "|---|---|---|---|---|")
@@ -113,7 +116,7 @@ function(readme_lines table_var install_var)
     elseif(row_toolchain STREQUAL "wasi")
       # The module's tests need wabt's wasm-objdump, and a browser.
       set(under "`node`, `chromium`")
-      string(REPLACE "," " " compilers "${row_compiler}")
+      builder_packages(compilers "${row_compiler}")
       list(APPEND wasi_lines "apt-get install ${compilers} wabt chromium")
     else()
       set(under "—")
@@ -179,13 +182,22 @@ elseif(mode STREQUAL "check-presets")
       "cmake -P cmake/scripts/machines.cmake -- presets")
   endif()
 elseif(mode STREQUAL "install" OR mode STREQUAL "table")
+  this_builder()
   readme_lines(table install)
   foreach(line IN LISTS ${mode})
     string(REPLACE "${semicolon}" ";" line "${line}")
     execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${line}")
   endforeach()
 elseif(mode STREQUAL "check-readme")
-  readme_lines(table install)
+  # Every builder's install lines.
+  set(every_install "")
+  foreach(builder_row IN LISTS builder_rows)
+    read_builder_row("${builder_row}")
+    readme_lines(table install)
+    list(APPEND every_install ${install})
+  endforeach()
+  list(REMOVE_DUPLICATES every_install)
+  set(install ${every_install})
   # The README's lines, those that end in a backslash joined to the next.
   file(READ "${file}" readme)
   string(REGEX REPLACE "\\\\\n *" "" readme "${readme}")

@@ -1,9 +1,10 @@
 # Builds the program as a WASI command module, hallo.wasm, with Debian's
-# clang-14 for wasm32-wasi, lld-14 (wasm-ld), wasi-libc and
-# libclang-rt-14-dev-wasm32 (libc++-14-dev-wasm32 and libc++abi-14-dev-wasm32
-# for the tests' C++), and runs what it builds under Node's node:wasi with
-# the project's runner, wasm/wasi-runner.mjs. CMake 3.25 knows no WASI
-# system: Platform/WASI.cmake beside this file gives it the .wasm suffix.
+# clang for wasm32-wasi, lld (wasm-ld), wasi-libc and libclang-rt-dev-wasm32
+# (libc++-dev-wasm32 and libc++abi-dev-wasm32 for the tests' C++), of the
+# LLVM version that the builder's Debian has (builders.txt), and runs what it
+# builds under Node's node:wasi with the project's runner,
+# wasm/wasi-runner.mjs. CMake 3.25 knows no WASI system: Platform/WASI.cmake
+# beside this file gives it the .wasm suffix.
 set(CMAKE_SYSTEM_NAME WASI)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 list(APPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}")
@@ -11,16 +12,26 @@ list(APPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CMAKE_MODULE_PATH)
 
 include("${CMAKE_CURRENT_LIST_DIR}/../require.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../builders.cmake")
+this_builder()
+set(llvm "${builder_llvm}")
+# The builtins sit in a folder of clang's full version on Debian 12
+# (14.0.6), of its major version on Debian 13 (19).
+file(GLOB builtins "/usr/lib/llvm-${llvm}/lib/clang/*/lib/wasi/libclang_rt.builtins-wasm32.a")
+if(builtins)
+  list(GET builtins 0 builtins)
+else()
+  set(builtins "/usr/lib/llvm-${llvm}/lib/clang/${llvm}/lib/wasi/libclang_rt.builtins-wasm32.a")
+endif()
 require_programs("This WebAssembly build" TOOLCHAIN PROGRAMS
-  WASI_CXX clang++-14 clang-14
-  WASM_LD wasm-ld-14 lld-14
+  WASI_CXX "clang++-${llvm}" "clang-${llvm}"
+  WASM_LD "wasm-ld-${llvm}" "lld-${llvm}"
   NODE node nodejs
   FILES
   WASI_LIBC /usr/lib/wasm32-wasi/libc.a wasi-libc
-  WASI_BUILTINS /usr/lib/llvm-14/lib/clang/14.0.6/lib/wasi/libclang_rt.builtins-wasm32.a
-    libclang-rt-14-dev-wasm32
-  WASI_LIBCXX /usr/lib/wasm32-wasi/libc++.a libc++-14-dev-wasm32
-  WASI_LIBCXXABI /usr/lib/wasm32-wasi/libc++abi.a libc++abi-14-dev-wasm32)
+  WASI_BUILTINS "${builtins}" "libclang-rt-${llvm}-dev-wasm32"
+  WASI_LIBCXX /usr/lib/wasm32-wasi/libc++.a "libc++-${llvm}-dev-wasm32"
+  WASI_LIBCXXABI /usr/lib/wasm32-wasi/libc++abi.a "libc++abi-${llvm}-dev-wasm32")
 
 set(CMAKE_CXX_COMPILER "${WASI_CXX}")
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
@@ -34,7 +45,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR "${NODE}" "${CMAKE_CURRENT_LIST_DIR}/../../wasm/wasi-runner.mjs")
 
-# clang 14 runs binaryen's wasm-opt on the linked module whenever the link
+# clang runs binaryen's wasm-opt on the linked module whenever the link
 # line's last -O level is above 0 and wasm-opt is installed (clang looks in
 # its own folder, /usr/bin, whatever PATH says), so the bytes would depend on
 # whether binaryen is installed. The link rule puts -O0 after every flag: the
