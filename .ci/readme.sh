@@ -1,0 +1,47 @@
+# The README's command lines, as CI runs them: .ci/run and .ci/install
+# source this.
+readme=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/README.md
+
+# The README's command lines: those that end in a backslash joined to the
+# next, and a comment after them ("  # ...") left off.
+readme_lines() {
+    sed -e ':join' -e '/\\$/{N;s/\\\n *//;b join' -e '}' -e 's/  *# .*$//' "$readme"
+}
+readme_has() {
+    if ! readme_lines | grep -qxF "$1"; then
+        echo "README.md has no line '$1'" >&2
+        exit 1
+    fi
+}
+# apt-get that waits for another apt to let go of its lock, as a fresh
+# machine's own may hold it for a while, instead of failing at once; and
+# whose dpkg does not sync every file it unpacks, as a machine that crashed
+# in CI is thrown away.
+apt_get() {
+    apt-get -o DPkg::Lock::Timeout=900 -o Dpkg::Options::=--force-unsafe-io "$@"
+}
+# apt-get update, whose lock of the package lists that timeout does not
+# cover: tried again, for as long, while another apt holds it.
+apt_get_update() {
+    local try log
+    log=$(mktemp)
+    for try in $(seq 90); do
+        if LC_ALL=C apt-get update >"$log" 2>&1; then
+            cat "$log" && rm -f "$log" && return
+        fi
+        grep -q '^E: Could not get lock' "$log" || break
+        echo "another apt holds the lock of the package lists: waiting (try $try)"
+        sleep 10
+    done
+    cat "$log" >&2 && rm -f "$log" && return 1
+}
+# Installs packages by the very line the README gives a reader for them.
+apt_get_install() {
+    readme_has "apt-get install $*"
+    apt_get install -y "$@"
+}
+# Runs a command line just as the README shows it.
+as_readme_shows() {
+    readme_has "$1"
+    bash -c "$1"
+}
