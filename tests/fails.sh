@@ -11,7 +11,9 @@ if out=$("$@" 2>&1); then
     exit 1
 fi
 printf '%s\n' "$out"
-if ! grep -qF -- "$what" <<<"$out"; then
+# As written, or as CMake wraps a message: its lines joined, each one's
+# indent as one space.
+if ! grep -qF -- "$what" <<<"$out" && ! tr -s ' \n' ' ' <<<"$out" | grep -qF -- "$what"; then
     echo "the check failed, but did not say '$what'"
     exit 1
 fi
