@@ -8,19 +8,42 @@
 # (XDG_CACHE_HOME, or ~/.cache, then hallo/sysroots), else, fetched by root,
 # in /var/cache/hallo/sysroots. Each is a folder named after the GNU type,
 # with the C library in usr/TRIPLET/lib and its headers in
-# usr/TRIPLET/include, and the pins it was made of in .pins.
+# usr/TRIPLET/include, and its listing in .tree.
+#
+# The cache cannot vouch for itself: what each sysroot holds is pinned too,
+# beside its packages, as the SHA-256 of its listing (sysroot_tree), and is
+# checked whenever it is used: at configure, before each link against it,
+# and before packing. Nothing in it, nor its cache folder, may be writable
+# by anyone but its owner, or owned by another user than the builder and
+# root.
 #
 # sysroot_pins(VAR DEBIAN LIBC) sets VAR to the pin lines, "SHA-256  FILE",
 # of a machine of that Debian architecture whose C library's soname is LIBC
 # (libc.so.6, or Alpha's libc.so.6.1): its libc6 and libc6-dev cross
 # packages (libc6.1 on Alpha), or to nothing when none are pinned.
 #
+# sysroot_tree_pin(VAR GNU-TYPE) sets VAR to the pinned SHA-256 of that
+# machine's sysroot listing, GNU-TYPE.tree in the pins, or to nothing.
+#
 # sysroot_folders(VAR) sets VAR to the folders where sysroots are looked
 # for, in that order; the first is where the fetch writes.
 #
-# sysroot_write_pins(SYSROOT PINS) records in SYSROOT that it is made of
-# PINS; sysroot_made_of(VAR SYSROOT PINS) sets VAR to whether it is.
+# sysroot_safe(WHY PATH...) sets WHY to why the folders or files PATH, and
+# everything under the folders, are not safe to use, or to nothing: one
+# that another user than the builder and root owns, or that anyone but its
+# owner may write, or that is neither a folder, a file nor a link.
+#
+# sysroot_tree(VAR SYSROOT) sets VAR to the listing of SYSROOT, a line for
+# each entry in the order of their paths: "d PATH", "f PATH SHA-256" or
+# "l PATH TARGET" (".tree" left out).
+#
+# sysroot_check(SYSROOT GNU-TYPE) stops, naming what differs and the command
+# that mends it, unless SYSROOT is safe and its listing is the pinned one.
+# Run as a script, cmake -DSYSROOT=... -DGNU_TYPE=... -P sysroot.cmake, it
+# does the same.
 set(sysroot_pin_file "${CMAKE_CURRENT_LIST_DIR}/../packaging/sysroots.sha256")
+set(sysroot_mend "cmake -P cmake/scripts/sysroots.cmake")
+set(sysroot_module "${CMAKE_CURRENT_LIST_FILE}")
 
 function(sysroot_pins var debian libc)
   string(REGEX REPLACE "^libc\\.so\\." "libc" package "${libc}")
@@ -50,22 +73,139 @@ function(sysroot_folders var)
   set(${var} "${folders}" PARENT_SCOPE)
 endfunction()
 
-function(sysroot_write_pins sysroot pins)
-  list(JOIN pins "\n" text)
-  file(WRITE "${sysroot}/.pins" "${text}\n")
+function(sysroot_tree_pin var gnu_type)
+  string(REPLACE "+" "\\+" pattern "${gnu_type}")
+  file(STRINGS "${sysroot_pin_file}" pin REGEX "^[0-9a-f]+  ${pattern}\\.tree$")
+  string(REGEX REPLACE "  .*$" "" pin "${pin}")
+  set(${var} "${pin}" PARENT_SCOPE)
 endfunction()
 
-function(sysroot_made_of var sysroot pins)
-  list(JOIN pins "\n" text)
-  set(made "")
-  if(EXISTS "${sysroot}/.pins")
-    file(READ "${sysroot}/.pins" made)
+# find's own listing of each entry: its type, mode, owner's uid and path,
+# then a link's target, a tab between. A ; is the character 1 here.
+function(sysroot_entries var)
+  string(ASCII 1 semicolon)
+  execute_process(
+    COMMAND find ${ARGN} -printf "%y %m %U %p\\t%l\\n"
+    OUTPUT_VARIABLE entries
+    RESULT_VARIABLE failed)
+  if(failed)
+    set(entries "? 0 0 ${ARGN}\tunreadable\n")
   endif()
-  set(is OFF)
-  if(pins AND made STREQUAL "${text}\n")
-    set(is ON)
+  string(REPLACE ";" "${semicolon}" entries "${entries}")
+  string(REGEX REPLACE "\n$" "" entries "${entries}")
+  string(REPLACE "\n" ";" entries "${entries}")
+  set(${var} "${entries}" PARENT_SCOPE)
+endfunction()
+
+function(sysroot_safe var)
+  execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)
+  sysroot_entries(entries ${ARGN})
+  set(why "")
+  foreach(entry IN LISTS entries)
+    if(NOT entry MATCHES "^([dfl]) ([0-7]+) ([0-9]+) ([^\t]*)\t")
+      string(REGEX REPLACE "^[^ ]* [^ ]* [^ ]* |\t.*$" "" entry "${entry}")
+      set(why "${entry} is neither a folder, a file nor a link")
+      break()
+    endif()
+    set(type "${CMAKE_MATCH_1}")
+    set(mode "${CMAKE_MATCH_2}")
+    set(owner "${CMAKE_MATCH_3}")
+    set(path "${CMAKE_MATCH_4}")
+    if(NOT owner STREQUAL uid AND NOT owner STREQUAL 0)
+      set(why "${path} is owned by another user (uid ${owner}), not by you or root")
+    elseif(NOT type STREQUAL l AND mode MATCHES "([2367].|.[2367])$")
+      set(why "${path} may be written by others than its owner (mode ${mode})")
+    endif()
+    if(why)
+      break()
+    endif()
+  endforeach()
+  set(${var} "${why}" PARENT_SCOPE)
+endfunction()
+
+function(sysroot_tree var sysroot)
+  file(REAL_PATH "${sysroot}" sysroot)
+  string(LENGTH "${sysroot}/" prefix)
+  sysroot_entries(entries "${sysroot}" -mindepth 1)
+  set(lines "")
+  foreach(entry IN LISTS entries)
+    string(REGEX MATCH "^(.) [0-7]+ [0-9]+ ([^\t]*)\t(.*)$" entry "${entry}")
+    set(type "${CMAKE_MATCH_1}")
+    string(SUBSTRING "${CMAKE_MATCH_2}" ${prefix} -1 path)
+    set(target "${CMAKE_MATCH_3}")
+    if(path STREQUAL ".tree")
+      continue()
+    elseif(type STREQUAL f)
+      file(SHA256 "${sysroot}/${path}" sha256)
+      list(APPEND lines "f ${path} ${sha256}")
+    elseif(type STREQUAL l)
+      list(APPEND lines "l ${path} ${target}")
+    else()
+      list(APPEND lines "${type} ${path}")
+    endif()
+  endforeach()
+  list(SORT lines)
+  list(JOIN lines "\n" text)
+  set(${var} "${text}\n" PARENT_SCOPE)
+endfunction()
+
+function(sysroot_check sysroot gnu_type)
+  sysroot_tree_pin(pin "${gnu_type}")
+  if(NOT pin)
+    message(FATAL_ERROR "packaging/sysroots.sha256 pins no tree for ${gnu_type}")
   endif()
-  set(${var} ${is} PARENT_SCOPE)
+  get_filename_component(cache "${sysroot}" DIRECTORY)
+  sysroot_safe(why "${sysroot}")
+  if(NOT why)
+    # The cache's own folder, and its lock, are the sysroots' too.
+    sysroot_safe(why "${cache}" -maxdepth 0)
+  endif()
+  if(why)
+    message(FATAL_ERROR "The sysroot ${sysroot} is not safe to link against: ${why}")
+  endif()
+  sysroot_tree(tree "${sysroot}")
+  string(SHA256 have "${tree}")
+  if(have STREQUAL pin)
+    return()
+  endif()
+  # What differs, by the listing that the fetch wrote, where that is still
+  # the pinned one; else the listing alone is known to differ.
+  set(named "it differs from what packaging/sysroots.sha256 pins, and so does its .tree")
+  if(EXISTS "${sysroot}/.tree")
+    file(READ "${sysroot}/.tree" pinned)
+    string(SHA256 pinned_sha256 "${pinned}")
+    if(pinned_sha256 STREQUAL pin)
+      string(REGEX REPLACE "\n$" "" pinned "${pinned}")
+      string(REGEX REPLACE "\n$" "" tree "${tree}")
+      string(REPLACE "\n" ";" pinned "${pinned}")
+      string(REPLACE "\n" ";" tree "${tree}")
+      set(differ "")
+      foreach(line IN LISTS tree)
+        string(REGEX MATCH "^. ([^ ]+)" path "${line}")
+        set("now ${CMAKE_MATCH_1}" "${line}")
+      endforeach()
+      foreach(line IN LISTS pinned)
+        string(REGEX MATCH "^. ([^ ]+)" path "${line}")
+        set(path "${CMAKE_MATCH_1}")
+        set("pinned ${path}" "${line}")
+        set(now "now ${path}")
+        if(NOT DEFINED "${now}")
+          list(APPEND differ "${path} is missing")
+        elseif(NOT "${${now}}" STREQUAL line)
+          list(APPEND differ "${path} is changed")
+        endif()
+      endforeach()
+      foreach(line IN LISTS tree)
+        string(REGEX MATCH "^. ([^ ]+)" path "${line}")
+        if(NOT DEFINED "pinned ${CMAKE_MATCH_1}")
+          list(APPEND differ "${CMAKE_MATCH_1} is not in the packages")
+        endif()
+      endforeach()
+      list(JOIN differ ", " named)
+    endif()
+  endif()
+  message(FATAL_ERROR "The sysroot ${sysroot} is not what packaging/sysroots.sha256 pins: "
+    "${named}. Make it again from the pinned packages: ${sysroot_mend}")
 endfunction()
 
 # link_against_sysroot(TARGET) builds TARGET, a program of this build, with
@@ -76,12 +216,10 @@ endfunction()
 # sysroot's C headers, and the link takes the start files and libraries
 # from the sysroot's lib (-B, -L).
 function(link_against_sysroot target)
-  sysroot_pins(pins "${HALLO_ROW_DEBIAN}" "${HALLO_ROW_LIBC}")
   sysroot_folders(folders)
   set(sysroot "")
   foreach(folder IN LISTS folders)
-    sysroot_made_of(made "${folder}/${HALLO_GNU_TYPE}" "${pins}")
-    if(made)
+    if(IS_DIRECTORY "${folder}/${HALLO_GNU_TYPE}")
       set(sysroot "${folder}/${HALLO_GNU_TYPE}")
       break()
     endif()
@@ -93,6 +231,14 @@ function(link_against_sysroot target)
       "in ${folders}: fetch it with cmake -P cmake/scripts/sysroots.cmake, or configure with "
       "-DHALLO_SYSROOT=OFF to link against this machine's C library")
   endif()
+  sysroot_check("${sysroot}" "${HALLO_GNU_TYPE}")
+  # And again before each link, and before packing, which finds it in the
+  # target's HALLO_SYSROOT.
+  add_custom_command(TARGET ${target} PRE_LINK
+    COMMAND "${CMAKE_COMMAND}" "-DSYSROOT=${sysroot}" "-DGNU_TYPE=${HALLO_GNU_TYPE}"
+      -P "${sysroot_module}"
+    VERBATIM)
+  set_target_properties(${target} PROPERTIES HALLO_SYSROOT "${sysroot}")
   set(libraries "${sysroot}/usr/${HALLO_GNU_TYPE}/lib")
   set(headers "${sysroot}/usr/${HALLO_GNU_TYPE}/include")
 
@@ -125,3 +271,7 @@ function(link_against_sysroot target)
   target_link_options(${target} PRIVATE "--sysroot=${sysroot}" "-B${libraries}/" "-L${libraries}")
   message(STATUS "${target} is linked against ${sysroot}")
 endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  sysroot_check("${SYSROOT}" "${GNU_TYPE}")
+endif()

@@ -2,7 +2,7 @@
 # files FILES, each with its SHA-256 file, into DIRECTORY:
 #
 #   cmake -DCONFIG=CPackConfig.cmake -DBUILD_CONFIG=Release -DSOURCE_DIR=...
-#         -DGIT=... -DSTATE=... -DFILES=... -DPROGRAMS=... [-DDEB_PROGRAMS=...]
+#         -DGIT=... -DSTATE=... [-DSYSROOT=... -DGNU_TYPE=...] -DFILES=... -DPROGRAMS=... [-DDEB_PROGRAMS=...]
 #         [-DRPM_PROGRAMS=... -DRPM=FILE] -P pack.cmake -- WORK DIRECTORY
 #
 # BUILD_CONFIG is the configuration to pack, which a multi-config build
@@ -17,6 +17,8 @@
 # target behind under a release name.
 #
 # GIT reads a checkout's commit, and the packages' date (CPACK_HALLO_GIT).
+# SYSROOT, where the program is linked against one, is checked again as the
+# build checked it (cmake/sysroot.cmake), for the machine GNU_TYPE.
 # STATE is what the build recorded of its source (cmake/source-state.cmake):
 # the packages hold what was built, so the tree must still be that. Packed
 # from a work tree with changes, they are for the builder's own use: never
@@ -56,6 +58,12 @@ math(EXPR last "${CMAKE_ARGC} - 1")
 math(EXPR before_last "${CMAKE_ARGC} - 2")
 set(work "${CMAKE_ARGV${before_last}}")
 set(directory "${CMAKE_ARGV${last}}")
+
+# The sysroot that the program was linked against is still what is pinned.
+if(SYSROOT)
+  include("${CMAKE_CURRENT_LIST_DIR}/../sysroot.cmake")
+  sysroot_check("${SYSROOT}" "${GNU_TYPE}")
+endif()
 
 # What was built is what the tree is now, or the build is stale.
 source_state("${SOURCE_DIR}" "${GIT}")

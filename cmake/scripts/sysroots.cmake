@@ -31,8 +31,33 @@ script_arguments(named)
 sysroot_folders(folders)
 list(GET folders 0 cache)
 set(apt "${cache}/apt")
-file(MAKE_DIRECTORY "${apt}/sources.list.d" "${apt}/preferences.d" "${apt}/lists/partial"
-  "${apt}/archives/partial" "${apt}/debs" "${apt}/no-lists")
+# Folders and files of the cache are made 0755 and 0644 whatever the umask,
+# and a cache that anyone but its owner may write, or that another user owns,
+# is not used: another user could put in it what root's next build links.
+set(folder_mode OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(file_mode OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+function(cache_folders)
+  foreach(folder IN LISTS ARGN)
+    if(NOT IS_DIRECTORY "${folder}")
+      file(MAKE_DIRECTORY "${folder}")
+      file(CHMOD "${folder}" PERMISSIONS ${folder_mode})
+    endif()
+  endforeach()
+endfunction()
+function(cache_file file text)
+  file(WRITE "${file}" "${text}")
+  file(CHMOD "${file}" PERMISSIONS ${file_mode})
+endfunction()
+# apt and dpkg-deb make their files with the packages' modes, not the umask's.
+set(umask_022 sh -c [[umask 022 && exec "$@"]] umask)
+cache_folders("${cache}")
+sysroot_safe(why "${cache}" -maxdepth 0)
+if(why)
+  message(FATAL_ERROR "The sysroots' cache ${cache} is not safe to use: ${why}. "
+    "Remove it, or set HALLO_SYSROOTS to a folder of your own")
+endif()
+cache_folders("${apt}" "${apt}/sources.list.d" "${apt}/preferences.d" "${apt}/lists"
+  "${apt}/lists/partial" "${apt}/archives" "${apt}/archives/partial" "${apt}/debs" "${apt}/no-lists")
 
 # The machine's Debian mirror: the address of the source for its own
 # release, as apt reads its sources, one-line or deb822 alike. An empty list
@@ -62,8 +87,8 @@ endif()
 # say). As root, apt would fetch as _apt, who may not reach the cache.
 execute_process(COMMAND "${DPKG}" --print-architecture
   OUTPUT_VARIABLE native OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-file(WRITE "${apt}/sources.list" "deb [arch=${native} signed-by=${KEYRING}] ${mirror} ${suite} main\n")
-file(WRITE "${apt}/status" "")
+cache_file("${apt}/sources.list" "deb [arch=${native} signed-by=${KEYRING}] ${mirror} ${suite} main\n")
+cache_file("${apt}/status" "")
 set(apt_options -q
   -o "Dir::Etc::SourceList=${apt}/sources.list"
   -o "Dir::Etc::SourceParts=${apt}/sources.list.d"
@@ -81,7 +106,20 @@ if(uid STREQUAL 0)
   list(APPEND apt_options -o APT::Sandbox::User=root)
 endif()
 
-file(LOCK "${cache}/.lock" GUARD PROCESS)
+# The lock is a plain file of the cache's own, never a link to follow: in a
+# folder that only its owner may write, nobody else can put one there.
+set(lock "${cache}/.lock")
+if(IS_SYMLINK "${lock}" OR (EXISTS "${lock}" AND IS_DIRECTORY "${lock}"))
+  message(FATAL_ERROR "The sysroots' lock ${lock} is not a plain file: remove it")
+endif()
+if(NOT EXISTS "${lock}")
+  cache_file("${lock}" "")
+endif()
+sysroot_safe(why "${lock}")
+if(why)
+  message(FATAL_ERROR "The sysroots' lock is not safe to use: ${why}")
+endif()
+file(LOCK "${lock}" GUARD PROCESS)
 set(updated OFF)
 foreach(row IN LISTS target_rows)
   read_target_row("${row}")
@@ -94,11 +132,23 @@ foreach(row IN LISTS target_rows)
     message(FATAL_ERROR "packaging/sysroots.sha256 pins no C library and its headers for "
       "${row_debian} (${row_gnu_type})")
   endif()
+  sysroot_tree_pin(tree_pin "${row_gnu_type}")
   set(sysroot "${cache}/${row_gnu_type}")
-  sysroot_made_of(made "${sysroot}" "${pins}")
-  if(made)
-    message(STATUS "${sysroot}: as pinned")
-    continue()
+  if(IS_DIRECTORY "${sysroot}" AND NOT IS_SYMLINK "${sysroot}" AND tree_pin)
+    sysroot_safe(why "${sysroot}")
+    sysroot_tree(tree "${sysroot}")
+    string(SHA256 have "${tree}")
+    if(NOT why AND have STREQUAL tree_pin)
+      set(kept "")
+      if(EXISTS "${sysroot}/.tree")
+        file(READ "${sysroot}/.tree" kept)
+      endif()
+      if(NOT kept STREQUAL tree)
+        cache_file("${sysroot}/.tree" "${tree}")
+      endif()
+      message(STATUS "${sysroot}: as pinned")
+      continue()
+    endif()
   endif()
 
   # Every pinned package, fetched unless it is there with its pinned SHA-256:
@@ -118,11 +168,11 @@ foreach(row IN LISTS target_rows)
       file(REMOVE "${deb}")
       if(NOT updated)
         message(STATUS "Fetching from ${mirror} ${suite}")
-        execute_process(COMMAND "${APT_GET}" ${apt_options} update
+        execute_process(COMMAND ${umask_022} "${APT_GET}" ${apt_options} update
           OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
         set(updated ON)
       endif()
-      execute_process(COMMAND "${APT_GET}" ${apt_options} download "${package}:all=${package_version}"
+      execute_process(COMMAND ${umask_022} "${APT_GET}" ${apt_options} download "${package}:all=${package_version}"
         WORKING_DIRECTORY "${apt}/debs" OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
       file(SHA256 "${deb}" have)
       if(NOT have STREQUAL sha256)
@@ -137,8 +187,9 @@ foreach(row IN LISTS target_rows)
   set(work "${cache}/.${row_gnu_type}.new")
   file(REMOVE_RECURSE "${work}")
   foreach(deb IN LISTS debs)
-    execute_process(COMMAND "${DPKG_DEB}" -x "${deb}" "${work}" COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${umask_022} "${DPKG_DEB}" -x "${deb}" "${work}" COMMAND_ERROR_IS_FATAL ANY)
   endforeach()
+  file(CHMOD "${work}" PERMISSIONS ${folder_mode})
   # Absolute links point into this machine's root: they point into the
   # sysroot instead, relative to where each link is.
   file(GLOB_RECURSE links LIST_DIRECTORIES true "${work}/*")
@@ -158,7 +209,18 @@ foreach(row IN LISTS target_rows)
       message(FATAL_ERROR "The packages for ${row_debian} hold no usr/${row_gnu_type}/${needed}")
     endif()
   endforeach()
-  sysroot_write_pins("${work}" "${pins}")
+  # What it holds, as pinned; its listing is kept with it, to name what a
+  # later change changed.
+  sysroot_tree(tree "${work}")
+  string(SHA256 have "${tree}")
+  if(NOT tree_pin)
+    message(FATAL_ERROR "packaging/sysroots.sha256 pins no tree for ${row_gnu_type}; "
+      "the packages make ${have}  ${row_gnu_type}.tree")
+  elseif(NOT have STREQUAL tree_pin)
+    message(FATAL_ERROR "The pinned packages for ${row_gnu_type} unpack to a tree whose "
+      "listing's SHA-256 is ${have}, not the ${tree_pin} that packaging/sysroots.sha256 pins")
+  endif()
+  cache_file("${work}/.tree" "${tree}")
   file(REMOVE_RECURSE "${sysroot}")
   file(RENAME "${work}" "${sysroot}")
   message(STATUS "${sysroot}: made")
