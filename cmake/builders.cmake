@@ -1,6 +1,7 @@
 # builder_rows: the rows of builders.txt, one for each Debian release that
 # builds everything. read_builder_row(ROW) sets its columns as
-# builder_debian, builder_codename, builder_llvm and builder_release.
+# builder_debian, builder_codename, builder_llvm, builder_release and
+# builder_no_musl (a list).
 # this_builder() reads the row of the Debian release this runs on, by
 # /etc/os-release, or where it is none of them (another distribution, a
 # newer Debian) the newest row, and sets builder_known to whether it was.
@@ -8,10 +9,13 @@ file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../builders.txt" builder_rows REGEX "^[^
 macro(read_builder_row row)
   string(REGEX REPLACE " +" ";" builder_words "${row}")
   list(LENGTH builder_words builder_length)
-  if(NOT builder_length EQUAL 4)
-    message(FATAL_ERROR "builders.txt: a row without its 4 columns: '${row}'")
+  if(NOT builder_length EQUAL 5)
+    message(FATAL_ERROR "builders.txt: a row without its 5 columns: '${row}'")
   endif()
-  list(POP_FRONT builder_words builder_debian builder_codename builder_llvm builder_release)
+  list(POP_FRONT builder_words builder_debian builder_codename builder_llvm builder_release
+    builder_no_musl)
+  string(REPLACE "," ";" builder_no_musl "${builder_no_musl}")
+  list(REMOVE_ITEM builder_no_musl -)
 endmacro()
 
 macro(this_builder)
@@ -37,3 +41,4 @@ function(builder_packages var packages)
   string(REPLACE "," " " packages "${packages}")
   set(${var} "${packages}" PARENT_SCOPE)
 endfunction()
+

@@ -4,7 +4,7 @@
 # windows-i686). The row is that of the GNU type that the compiler makes
 # code for, never the kernel's name for the machine, which under linux32,
 # or for an armhf userland on an arm64 kernel, is not what the program is
-# built for.
+# built for. The builder is its row of builders.txt (cmake/builders.cmake).
 set(ask_target "")
 if(CMAKE_CXX_COMPILER_TARGET)
   set(ask_target "${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET}")
@@ -19,6 +19,8 @@ execute_process(
 string(REGEX REPLACE "^([^-]+)-(pc|unknown)-(.+)$" "\\1-\\3" HALLO_GNU_TYPE "${HALLO_GNU_TYPE}")
 set(HALLO_TARGET "")
 include("${CMAKE_CURRENT_LIST_DIR}/targets.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/builders.cmake")
+this_builder()
 foreach(row IN LISTS target_rows)
   read_target_row("${row}")
   if(row_gnu_type STREQUAL HALLO_GNU_TYPE)
@@ -27,6 +29,11 @@ foreach(row IN LISTS target_rows)
       string(TOUPPER "HALLO_ROW_${column}" variable)
       set(${variable} "${row_${column}}")
     endforeach()
+    # A Debian release that no longer builds the machine has no musl for it.
+    static_runtime(runtime)
+    if(runtime STREQUAL "glibc")
+      set(HALLO_ROW_STATIC glibc)
+    endif()
   endif()
 endforeach()
 if(NOT HALLO_TARGET)

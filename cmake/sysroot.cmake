@@ -170,7 +170,7 @@ function(sysroot_check sysroot gnu_type)
   endif()
   # What differs, by the listing that the fetch wrote, where that is still
   # the pinned one; else the listing alone is known to differ.
-  set(named "it differs from what packaging/sysroots.sha256 pins, and so does its .tree")
+  set(named "its listing differs, and its .tree, which would name what differs, is changed or missing")
   if(EXISTS "${sysroot}/.tree")
     file(READ "${sysroot}/.tree" pinned)
     string(SHA256 pinned_sha256 "${pinned}")

@@ -66,11 +66,12 @@ function(target_packages var version)
 endfunction()
 
 # static_runtime(VAR) after read_target_row: the static program's C runtime
-# by its name, musl or glibc. static_runtime_license(VAR RUNTIME): its
-# licence, by its SPDX name, which the container image names beside the
-# program's.
+# by its name, musl or glibc; glibc also where the builder has no musl for
+# the machine (builder_no_musl, cmake/builders.cmake's this_builder).
+# static_runtime_license(VAR RUNTIME): its licence, by its SPDX name, which
+# the container image names beside the program's.
 function(static_runtime var)
-  if(row_static STREQUAL "glibc")
+  if(row_static STREQUAL "glibc" OR row_debian IN_LIST builder_no_musl)
     set(${var} glibc PARENT_SCOPE)
   else()
     set(${var} musl PARENT_SCOPE)

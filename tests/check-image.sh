@@ -64,7 +64,9 @@ case $check in
     elf-hardening)
         # WHAT: what the target's row says its program has, of a stack that
         # is not executable (nx-stack), no segment both writable and
-        # executable (w^x), relro and now: exactly those. readelf's flags
+        # executable (w^x), relro and now: at least those, as a newer
+        # toolchain may give what the machine's older one cannot (Debian
+        # 13's gcc gives PA-RISC a stack that is not executable). readelf's flags
         # column holds spaces ("R E"): it is every field between the sizes
         # and the alignment.
         segments=$(readelf --program-headers --wide "$executable" | awk '
@@ -75,7 +77,11 @@ case $check in
         awk '$1 == "LOAD" && $2 ~ /W/ && $2 ~ /E/' <<<"$segments" | grep -q . || has+=("w^x")
         awk '$1 == "GNU_RELRO"' <<<"$segments" | grep -q . && has+=(relro)
         grep -qE '\(FLAGS\).*BIND_NOW|\(FLAGS_1\).*NOW' <<<"$dynamic" && has+=(now)
-        expect "hardening" "$1" "$(IFS=, && echo "${has[*]}")"
+        got=$(IFS=, && echo "${has[*]}")
+        IFS=, read -ra wanted <<<"$1"
+        for one in "${wanted[@]}"; do
+            [[ ",$got," == *",$one,"* ]] || expect "hardening, at least" "$1" "$got"
+        done
         ;;
     header)
         # HEADER: the header's words, as the target's row has them.

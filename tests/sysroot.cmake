@@ -26,7 +26,7 @@ sysroot_case("an added file" "${lib}/added.o is not in the packages" "touch ${li
 sysroot_case("a removed file" "${include}/stdio.h is missing" "rm ${include}/stdio.h")
 sysroot_case("a folder that others may write" "may be written by others" "chmod o+w usr")
 sysroot_case("a FIFO" "is neither a folder, a file nor a link" "mkfifo ${lib}/fifo")
-sysroot_case("a changed listing" "so does its .tree"
+sysroot_case("a changed listing" "its .tree, which would name what differs, is changed"
   "printf x | dd of=${lib}/Scrt1.o bs=1 seek=64 conv=notrunc status=none && echo >>.tree")
 # Only root can give a file to another user.
 execute_process(COMMAND id -u OUTPUT_VARIABLE uid OUTPUT_STRIP_TRAILING_WHITESPACE)

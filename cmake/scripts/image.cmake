@@ -25,11 +25,13 @@
 include("${CMAKE_CURRENT_LIST_DIR}/../require.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../tool-locale.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../targets.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../builders.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../source-date.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../checksum.cmake")
 require_programs("The container image" PROGRAMS BUILDAH buildah buildah TAR tar tar JQ jq jq)
 math(EXPR last "${CMAKE_ARGC} - 1")
 set(directory "${CMAKE_ARGV${last}}")
+this_builder()
 source_state("${SOURCE_DIR}" "${GIT}")
 source_state_date(date "${SOURCE_DIR}")
 execute_process(
