@@ -126,7 +126,7 @@ endif()
 # command runs it under Node: cmake/scripts/npm.cmake packs it with npm pack
 # once the archive is packed, from wasm/package.json.in.
 set(HALLO_NPM_FILE "")
-if(CMAKE_SYSTEM_NAME STREQUAL WASI)
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
   release_file(HALLO_NPM_FILE npm "${PROJECT_VERSION}")
   list(APPEND CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/npm.cmake")
   set(CPACK_HALLO_NPM_FILE "${HALLO_NPM_FILE}")

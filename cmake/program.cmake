@@ -125,13 +125,13 @@ endif()
 # programs and a distribution's build (which takes its own C library, with
 # -DHALLO_SYSROOT=OFF) are not.
 option(HALLO_SYSROOT "Link hallo against Debian 11's C library, fetched by cmake/scripts/sysroots.cmake" OFF)
-if(HALLO_SYSROOT AND CMAKE_SYSTEM_NAME STREQUAL Linux)
+if(HALLO_SYSROOT AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   include("${CMAKE_CURRENT_LIST_DIR}/sysroot.cmake")
 endif()
 # link_dynamically(TARGET) links a program of this build against the C
 # library that the release's dynamic program is linked against.
 function(link_dynamically target)
-  if(HALLO_SYSROOT AND CMAKE_SYSTEM_NAME STREQUAL Linux)
+  if(HALLO_SYSROOT AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
     link_against_sysroot(${target})
   endif()
 endfunction()
@@ -140,7 +140,7 @@ link_dynamically(hallo)
 # The dynamic program is position-independent, as Debian's hardening asks of
 # every program, also where the compiler makes none by default (m68k, Alpha).
 # The static one is not: -static with -pie makes no static PIE.
-if(CMAKE_SYSTEM_NAME STREQUAL Linux)
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   include(CheckPIESupported)
   check_pie_supported(LANGUAGES CXX)
   set_target_properties(hallo a PROPERTIES POSITION_INDEPENDENT_CODE ON)
@@ -162,7 +162,7 @@ macro(link_statically target)
     message(FATAL_ERROR "targets.txt names no static C runtime for ${HALLO_TARGET}: "
       "configure with -DHALLO_STATIC=OFF")
   endif()
-  if(NOT HALLO_ROW_STATIC STREQUAL glibc)
+  if(NOT HALLO_ROW_STATIC STREQUAL "glibc")
     set(musl "${HALLO_ROW_STATIC}")
     set(package musl-dev)
     set(note "")

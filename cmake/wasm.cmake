@@ -7,7 +7,7 @@
 # own, whatever HOME is; so does playwright-core, with which the tests drive
 # a browser. All are installed beside the program, each file a component of
 # its own.
-if(NOT CMAKE_SYSTEM_NAME STREQUAL WASI)
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "WASI")
   return()
 endif()
 require_programs("The WebAssembly page" PROGRAMS NPM npm npm)

@@ -4,7 +4,7 @@
 # are stripped, as what a user runs is.
 if(WIN32)
   set(image_checks_hallo pe-console pe-timestamp-zero pe-imports-only-kernel32-msvcrt pe-stdio-from-msvcrt)
-elseif(CMAKE_SYSTEM_NAME STREQUAL WASI)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "WASI")
   # A WASI command module: it imports from WASI alone, exactly what writing
   # the report and exiting take, and exports what a host starts it by.
   set(image_checks_hallo wasm-imports wasm-exports)

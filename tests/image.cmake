@@ -26,7 +26,7 @@ foreach(row IN LISTS target_rows)
     # musl keeps a layer within 40 KiB; glibc's static runtime is ten
     # times that, and has no bound.
     set(max_layer 40960)
-    if(runtime STREQUAL glibc)
+    if(runtime STREQUAL "glibc")
       set(max_layer -)
     endif()
     add_test(NAME "oci: ${row_platform}"

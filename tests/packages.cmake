@@ -18,7 +18,7 @@ set(package_tests "")
 if(WIN32)
   set(kind zip)
   set(contents zip)
-elseif(CMAKE_SYSTEM_NAME STREQUAL WASI)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "WASI")
   set(kind tar.gz)
   set(contents wasi)
 else()
@@ -36,7 +36,7 @@ add_test(NAME "${kind}: ${program} writes the report"
     "${program}" ${run_case} no-arguments "${report}" ${platform} ${launch})
 list(APPEND package_tests "${kind}: contents" "${kind}: ${program} writes the report")
 # The archive's own runner starts the module beside it.
-if(CMAKE_SYSTEM_NAME STREQUAL WASI)
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
   add_test(NAME "${kind}: bin/hallo-wasi.mjs writes the report"
     COMMAND ${check_archive} runs "${archive}" "${CMAKE_COMMAND}"
       bin/hallo-wasi.mjs ${run_case} no-arguments "${report}" ${platform} "${NODE}")

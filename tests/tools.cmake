@@ -46,7 +46,7 @@ if(NOT WIN32)
 endif()
 # The package tests pack once more, and read what they packed.
 option(HALLO_TEST_PACKAGES "Also test the packages (they need what packing needs, and more)" OFF)
-if(CMAKE_SYSTEM_NAME STREQUAL WASI)
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
   # A module's sections, imports and exports, as wabt reads them; what
   # llvm-objdump and llvm-nm read of it, CMake found with clang.
   list(APPEND programs WASM_OBJDUMP wasm-objdump wabt WAT2WASM wat2wasm wabt NODE node nodejs)
@@ -123,7 +123,7 @@ set(launch ${TEST_LAUNCHER} ${CMAKE_CROSSCOMPILING_EMULATOR})
 if(WIN32)
   set(platform windows)
   set(report "${CMAKE_CURRENT_SOURCE_DIR}/expected/report-windows.txt")
-elseif(CMAKE_SYSTEM_NAME STREQUAL WASI)
+elseif(CMAKE_SYSTEM_NAME STREQUAL "WASI")
   set(platform wasi)
   set(report "${CMAKE_CURRENT_SOURCE_DIR}/expected/report.txt")
 else()

@@ -2,7 +2,7 @@
 # status that hallo never gives, on fixtures made for them; and with the
 # packages, the npm package as npm installs and runs it, and the page in a
 # real browser.
-if(NOT CMAKE_SYSTEM_NAME STREQUAL WASI)
+if(NOT CMAKE_SYSTEM_NAME STREQUAL "WASI")
   return()
 endif()
 
