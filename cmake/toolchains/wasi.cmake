@@ -4,10 +4,14 @@
 # LLVM version that the builder's Debian has (builders.txt), and runs what it
 # builds under Node's node:wasi with the project's runner,
 # wasm/wasi-runner.mjs. CMake 3.25 knows no WASI system: Platform/WASI.cmake
-# beside this file gives it the .wasm suffix.
+# beside this file gives it one, with the .wasm suffix.
 set(CMAKE_SYSTEM_NAME WASI)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 list(APPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}")
+# CMake 3.27 and later have a Platform/WASI.cmake of their own, which sets no
+# suffix, and which they read instead of this one; the rules override is
+# read after the platform's, whichever CMake read.
+set(CMAKE_USER_MAKE_RULES_OVERRIDE "${CMAKE_CURRENT_LIST_DIR}/Platform/WASI.cmake")
 # Checks that compile a test project read this file again.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CMAKE_MODULE_PATH)
 
