@@ -35,6 +35,13 @@ query_of() {
 query() {
     query_of "$rpm" "$1"
 }
+# Whether rpm finds a signature in the package, by whatever kind of key: RSA
+# in its RSA header, EdDSA and DSA in its DSA one. rpmkeys -Kv lists each
+# signature it finds, here with a database that knows no key.
+signed() {
+    (cd "$(dirname "$1")" && LC_ALL=C rpmkeys --dbpath "$work/no-keys" -Kv "./$(basename "$1")" 2>&1) |
+        grep -q ' Signature, key ID '
+}
 # The program as the package installs it.
 program() {
     rpm2archive - <"$rpm" | tar -xOzf - ./usr/bin/hallo
@@ -49,10 +56,10 @@ case $check in
         # the release key alone where it is signed and listed.
         mkdir "$work/config" "$work/home"
         cp "$1" "$work/config/"
-        if [ "$(query '%{RSAHEADER}')" = "(none)" ]; then
-            printf 'Filters = ["no-signature"]\n' >"$work/config/signature.toml"
-        else
+        if signed "$rpm"; then
             printf 'Filters = ["unknown-key"]\n' >"$work/config/signature.toml"
+        else
+            printf 'Filters = ["no-signature"]\n' >"$work/config/signature.toml"
         fi
         rpmlint_quiet "$work/config" "$work/home" "$rpm"
         ;;
@@ -144,8 +151,7 @@ case $check in
         rpmkeys --dbpath "$work/db" --import "$key"
         expect "rpmkeys -K" "$(basename "$rpm"): digests signatures OK" \
             "$(cd "$(dirname "$rpm")" && rpmkeys --dbpath "$work/db" --checksig "$(basename "$rpm")" 2>&1)"
-        expect "the unsigned package's signature" "(none)" \
-            "$(query_of "$unsigned" '%{RSAHEADER}')"
+        ! signed "$unsigned" || { echo "the package as packed is signed already" && exit 1; }
         # The header and the payload are the unsigned package's: the same
         # digests of each.
         digests='%{SHA256HEADER} %{PAYLOADDIGEST}'

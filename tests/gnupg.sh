@@ -7,7 +7,9 @@
 #   make-keys NAME... EXPIRED
 #                      a new home, with a key with no passphrase for each
 #                      e-mail address NAME, and for EXPIRED one that
-#                      expired in 2020, which gpg lists but cannot sign with
+#                      expired in 2020, which gpg lists but cannot sign with;
+#                      Ed25519 keys, as newer GnuPG makes by default, or of
+#                      the algorithm in HALLO_TESTS_KEY_ALGORITHM (rsa3072)
 #   run COMMAND...     runs COMMAND with GNUPGHOME set to the home
 #   remove             stops the home's agent and removes the home
 set -eu
@@ -26,12 +28,13 @@ case $check in
         home=$(mktemp -d /tmp/hallo-tests-gnupg.XXXXXXXX)
         printf '%s\n' "$home" >"$home_file"
         expired=${*: -1}
+        algorithm=${HALLO_TESTS_KEY_ALGORITHM:-ed25519}
         for name in "${@:1:$#-1}"; do
             GNUPGHOME=$home gpg --batch --quiet --passphrase '' \
-                --quick-generate-key "hallo tests <$name>" default sign never
+                --quick-generate-key "hallo tests <$name>" "$algorithm" sign never
         done
         GNUPGHOME=$home gpg --batch --quiet --passphrase '' --faked-system-time 20200101T000000 \
-            --quick-generate-key "hallo tests <$expired>" default sign 1d
+            --quick-generate-key "hallo tests <$expired>" "$algorithm" sign 1d
         ;;
     run)
         GNUPGHOME=$(cat "$home_file")
