@@ -23,9 +23,11 @@ case $check in
     contents)
         listing=$1
         # cmake -E tar's long listing: mode, links, owner, group, size, three
-        # words of date, path.
-        if ! diff -u <(sed "s|hallo-VERSION-TARGET/|$top/|" "$listing") \
-            <("$cmake" -E tar tvf "$archive" | awk '{ print $1, $3 "/" $4, $NF }'); then
+        # words of date, path. CPack before CMake 3.31 wrote a folder again
+        # for each component in it, 3.31 once: a folder is read where it
+        # first is.
+        if ! diff -u <(sed "s|hallo-VERSION-TARGET/|$top/|" "$listing" | awk '!(/^d/ && seen[$0]++)') \
+            <("$cmake" -E tar tvf "$archive" | awk '{ print $1, $3 "/" $4, $NF }' | awk '!(/^d/ && seen[$0]++)'); then
             echo "the archive's entries are not the expected ones"
             exit 1
         fi

@@ -128,12 +128,14 @@ case $check in
             "$(wasm-objdump -x -j Export "$executable" | sed -n 's/^ - .* -> "\(.*\)"$/\1/p' | LC_ALL=C sort)"
         ;;
     stripped)
-        # A WebAssembly module keeps its names and the compilers' in custom
-        # sections (name, producers), which objdump's symbols and section
-        # headers do not show: there must be none.
+        # A linked WebAssembly module has no symbol table: it keeps its
+        # names and the compilers' in custom sections (name, producers),
+        # and there must be none. (llvm-objdump 19 lists its exports as
+        # symbols.)
         if [ "$(header_of "$executable")" = wasm-1 ]; then
             expect "custom sections" "" \
                 "$(wasm-objdump -h "$executable" | awk '$1 == "Custom" { print $NF }' | paste -sd ' ')"
+            exit 0
         fi
         # GNU objdump says "no symbols" where llvm-objdump says nothing.
         expect "symbols (the first few)" "" \
