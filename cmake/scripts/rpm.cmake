@@ -29,7 +29,7 @@ file(COPY_FILE "${CPACK_HALLO_RPM_RECIPE}" "${top}/hallo.spec")
 # the distribution's post-install scripts: they would strip the program
 # again with this machine's strip, and it is to stay the archive's bytes;
 # documentation in /usr/share/doc/NAME, as RPM distributions have it.
-rpm_reproducible_defines(reproducible "${CPACK_PACKAGE_CONTACT}")
+rpm_reproducible_defines(reproducible "${CPACK_PACKAGE_CONTACT}" "${CPACK_HALLO_RPMBUILD}")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env "HOME=${top}" TZ=UTC0
     "HALLO_BUILD_DIR=${CPACK_HALLO_BINARY_DIR}" "HALLO_SOURCE_DIR=${CPACK_HALLO_SOURCE_DIR}"

@@ -119,7 +119,7 @@ file(COPY_FILE "${RECIPE}" "${top}/sources/${PROJECT}.spec")
 # packer's umask.
 file(CHMOD "${top}/sources/${name}.tar.gz" "${top}/sources/${PROJECT}.spec"
   PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
-rpm_reproducible_defines(reproducible "${PACKAGER}")
+rpm_reproducible_defines(reproducible "${PACKAGER}" "${RPMBUILD}")
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env "HOME=${top}" "SOURCE_DATE_EPOCH=${date}" TZ=UTC0
     "${FAKEROOT}" -- "${RPMBUILD}" -bs --quiet
