@@ -157,7 +157,13 @@ string(JOIN , programs ${HALLO_PACK_PROGRAMS})
 string(JOIN , deb_programs ${HALLO_DEB_PROGRAMS})
 string(JOIN , rpm_programs ${HALLO_RPM_PROGRAMS})
 string(JOIN , files ${HALLO_PACKAGES})
-set(HALLO_PACK_COMMAND "${CMAKE_COMMAND}"
+# Packing, the source release and SHA256SUMS each run with a scratch folder
+# of their own that goes however they end, interrupted too
+# (cmake/scripts/scratch.sh): what signing copies and what it has not signed
+# yet is there.
+require_programs("Packing" PROGRAMS BASH bash bash)
+set(HALLO_SCRATCH_COMMAND "${BASH}" "${PROJECT_SOURCE_DIR}/cmake/scripts/scratch.sh")
+set(HALLO_PACK_COMMAND ${HALLO_SCRATCH_COMMAND} "${CMAKE_COMMAND}"
   "-DCONFIG=${PROJECT_BINARY_DIR}/CPackConfig.cmake"
   "-DBUILD_CONFIG=$<CONFIG>"
   "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"

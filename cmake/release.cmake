@@ -6,7 +6,7 @@
 set(HALLO_SOURCE_ARGUMENTS "-DPROJECT=${PROJECT_NAME}" "-DRECIPE=${HALLO_RPM_RECIPE}"
   "-DPACKAGER=${CPACK_PACKAGE_CONTACT}")
 add_custom_target(source
-  COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
+  COMMAND ${HALLO_SCRATCH_COMMAND} "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
     "-DDIRECTORY=${HALLO_PACKAGE_DIRECTORY}" ${HALLO_SOURCE_ARGUMENTS}
     -P "${PROJECT_SOURCE_DIR}/cmake/scripts/source.cmake"
   VERBATIM)
@@ -42,7 +42,7 @@ function(hallo_release_files file source)
   endforeach()
   file(WRITE "${file}" "${text})\n")
 endfunction()
-set(HALLO_CHECKSUMS_COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" "-DGIT=${GIT}"
+set(HALLO_CHECKSUMS_COMMAND ${HALLO_SCRATCH_COMMAND} "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" "-DGIT=${GIT}"
   "-DNAME=${PROJECT_NAME}" -P "${PROJECT_SOURCE_DIR}/cmake/scripts/checksums.cmake" --)
 # The whole release: every target's packages, from its workflow's build
 # folder, the source tarball and its source RPM, and the image.

@@ -4,8 +4,9 @@
 #
 # scratch_folder(VAR NAME): a new empty folder, /tmp/hallo-NAME.XXXXXXXX,
 # for what needs a short path whatever the checkout's: gpg-agent's socket,
-# gpgv's keyring, rpm's folders, which rpm writes into shell scripts. The
-# caller removes it.
+# gpgv's keyring, rpm's folders, which rpm writes into shell scripts. Under
+# cmake/scripts/scratch.sh it is in HALLO_SCRATCH instead, and goes with it
+# whatever happens; the caller removes it when done.
 function(script_arguments var)
   set(arguments "")
   set(after_dashes OFF)
@@ -21,8 +22,12 @@ function(script_arguments var)
 endfunction()
 
 function(scratch_folder var name)
+  set(parent /tmp)
+  if(DEFINED ENV{HALLO_SCRATCH})
+    set(parent "$ENV{HALLO_SCRATCH}")
+  endif()
   execute_process(
-    COMMAND mktemp -d "/tmp/hallo-${name}.XXXXXXXX"
+    COMMAND mktemp -d "${parent}/hallo-${name}.XXXXXXXX"
     OUTPUT_VARIABLE folder
     OUTPUT_STRIP_TRAILING_WHITESPACE
     COMMAND_ERROR_IS_FATAL ANY)

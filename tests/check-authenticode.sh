@@ -8,7 +8,12 @@
 #                              certificates, valid from 1980 on, as a
 #                              signature made at the packages' date must be:
 #                              cert.pem and key.pem (and both in cert.p12),
-#                              and other-cert.pem and other-key.pem
+#                              and other-cert.pem and other-key.pem; and one
+#                              that a CA issued, issued-cert.pem and
+#                              issued-key.pem, with its chain (the
+#                              intermediate CA) in issued-chain.pem, all
+#                              three in issued.p12, and the root CA in
+#                              root-cert.pem
 #   verifies CMAKE ZIP CERT    the zip's hallo.exe verifies with CERT alone
 #   changed-byte-fails CMAKE ZIP CERT
 #                              not once a byte of its report is changed
@@ -33,10 +38,13 @@ exe_of() {
 verify() {
     osslsigncode verify -CAfile "$2" -in "$1" >"$work/verify.log" 2>&1
 }
-# A self-signed certificate that openssl ca dates from 1980: openssl req
-# dates it from now, after the time it is to sign at.
-make_cert() {
-    local dir=$1 name=$2
+# issue DIR NAME EXTENSIONS [ISSUER]: a certificate, DIR/NAMEcert.pem with
+# its key DIR/NAMEkey.pem, issued by ISSUER's (a NAME made before) or else
+# self-signed, for code signing (EXTENSIONS codesign) or as a CA (ca), that
+# openssl ca dates from 1980: openssl req dates one from now, after the time
+# it is to sign at.
+issue() {
+    local dir=$1 name=$2 extensions=$3 issuer=${4-}
     local ca=$work/ca-$name
     mkdir "$ca"
     : >"$ca/index.txt"
@@ -50,7 +58,6 @@ new_certs_dir = $ca
 serial = $ca/serial
 default_md = sha256
 policy = anything
-x509_extensions = codesign
 unique_subject = no
 [anything]
 commonName = supplied
@@ -60,10 +67,18 @@ keyUsage = critical,digitalSignature
 extendedKeyUsage = critical,codeSigning
 subjectKeyIdentifier = hash
 authorityKeyIdentifier = keyid
+[ca_extensions]
+basicConstraints = critical,CA:TRUE
+keyUsage = critical,keyCertSign,cRLSign
+subjectKeyIdentifier = hash
+authorityKeyIdentifier = keyid
 CNF
+    local by=(-selfsign -keyfile "$dir/${name}key.pem")
+    [ -z "$issuer" ] || by=(-cert "$dir/${issuer}cert.pem" -keyfile "$dir/${issuer}key.pem")
+    [ "$extensions" = codesign ] || extensions=ca_extensions
     openssl req -config /dev/null -new -newkey rsa:3072 -noenc -keyout "$dir/${name}key.pem" \
-        -out "$ca/req.pem" -subj "/CN=hallo tests ${name}code signing" 2>/dev/null
-    openssl ca -batch -config "$ca/ca.cnf" -selfsign -keyfile "$dir/${name}key.pem" \
+        -out "$ca/req.pem" -subj "/CN=hallo tests ${name}${extensions}" 2>/dev/null
+    openssl ca -batch -config "$ca/ca.cnf" "${by[@]}" -extensions "$extensions" \
         -in "$ca/req.pem" -out "$dir/${name}cert.pem" \
         -startdate 19800101000000Z -enddate 20991231235959Z -notext 2>/dev/null
 }
@@ -73,9 +88,18 @@ case $check in
         dir=$1
         rm -rf "$dir"
         mkdir -p "$dir"
-        make_cert "$dir" ""
-        make_cert "$dir" other-
+        issue "$dir" "" codesign
+        issue "$dir" other- codesign
         openssl pkcs12 -export -in "$dir/cert.pem" -inkey "$dir/key.pem" -out "$dir/cert.p12" -passout pass:
+        # A certificate as a CA issues one: a root, an intermediate that it
+        # issued, and the code-signing certificate that the intermediate
+        # issued, with its chain beside it and in a PKCS#12 file too.
+        issue "$dir" root- ca
+        issue "$dir" intermediate- ca root-
+        issue "$dir" issued- codesign intermediate-
+        cp "$dir/intermediate-cert.pem" "$dir/issued-chain.pem"
+        openssl pkcs12 -export -in "$dir/issued-cert.pem" -inkey "$dir/issued-key.pem" \
+            -certfile "$dir/issued-chain.pem" -out "$dir/issued.p12" -passout pass:
         ;;
     verifies)
         exe_of "$1" "$2" signed.exe

@@ -87,6 +87,16 @@ if(HALLO_RPM)
       ${HALLO_PACK_COMMAND} "${CMAKE_CURRENT_BINARY_DIR}/pack-failed" "${failed}")
   set_tests_properties("signing: a signing that fails leaves no unsigned RPM" PROPERTIES
     FIXTURES_REQUIRED "signing-keys;packed")
+  # Nor does a signing interrupted as rpmsign signs, and its scratch folder,
+  # with the copy of the key, goes too.
+  set(interrupted "${CMAKE_CURRENT_BINARY_DIR}/interrupted")
+  release_test("signing: interrupted as rpmsign signs, nothing is left"
+    ${gnupg} run env HALLO_SIGNING_KEY=${key}
+      "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/interrupted.sh" "${interrupted}" "${GPG}"
+        "${interrupted}-pack" "${interrupted}-packages"
+        ${HALLO_PACK_COMMAND} "${interrupted}-pack" "${interrupted}-packages")
+  set_tests_properties("signing: interrupted as rpmsign signs, nothing is left" PROPERTIES
+    FIXTURES_REQUIRED "signing-keys;packed")
 endif()
 add_test(NAME "signing: remove the keys" COMMAND ${gnupg} remove)
 set_tests_properties("signing: make throwaway keys" PROPERTIES FIXTURES_SETUP signing-keys)

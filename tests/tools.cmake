@@ -62,7 +62,8 @@ if(HALLO_TEST_PACKAGES)
     GPGV gpgv gpgv)
   if(HALLO_RPM)
     list(APPEND programs RPM rpm rpm RPMKEYS rpmkeys rpm RPMSIGN rpmsign rpm
-      RPM2ARCHIVE rpm2archive rpm RPMLINT rpmlint rpmlint UNSHARE unshare util-linux TAR tar tar)
+      RPM2ARCHIVE rpm2archive rpm RPMLINT rpmlint rpmlint UNSHARE unshare util-linux TAR tar tar
+      SETSID setsid util-linux)
   endif()
   if(WIN32)
     list(APPEND programs OSSLSIGNCODE osslsigncode osslsigncode OPENSSL openssl openssl

@@ -114,19 +114,25 @@ execute_process(
 # signature checked against the release key alone. Its SHA-256 file is then
 # the signed package's. A package that is not so signed is removed, not
 # left under its release name unsigned.
+# It is signed in the scratch folder, which goes with it if the signing is
+# interrupted, and comes back to WORK once it is signed.
 if(RPM AND signing_key)
-  set(rpm "${work}/${RPM}")
   signing_scratch(scratch)
+  set(rpm "${scratch}/${RPM}")
+  file(RENAME "${work}/${RPM}" "${rpm}")
+  file(REMOVE "${work}/${RPM}.sha256")
   signing_export("${scratch}/key.asc")
   signing_sign_rpm(why "${rpm}" "${scratch}/key.asc")
-  file(REMOVE_RECURSE "${scratch}")
   if(why)
-    file(REMOVE "${rpm}" "${rpm}.sha256")
+    file(REMOVE_RECURSE "${scratch}")
     signing_fingerprint(fingerprint)
     message(FATAL_ERROR "${RPM} is not signed with ${signing_key} (${fingerprint}), "
       "and is removed: ${why}")
   endif()
   write_sha256("${rpm}")
+  file(COPY_FILE "${rpm}" "${work}/${RPM}")
+  file(COPY_FILE "${rpm}.sha256" "${work}/${RPM}.sha256")
+  file(REMOVE_RECURSE "${scratch}")
 endif()
 
 foreach(name IN LISTS FILES)
