@@ -142,6 +142,33 @@ if(WIN32)
       "${packed}" "${failed}"
       env "HALLO_AUTHENTICODE_CERT=${certs}/cert.pem" "HALLO_AUTHENTICODE_KEY=${certs}/other-key.pem"
       ${HALLO_PACK_COMMAND} "${CMAKE_CURRENT_BINARY_DIR}/pack-authenticode-failed" "${failed}")
+  # A certificate that a CA issued, with its intermediate: it signs, and the
+  # signature verifies against the root CA alone; the same from PKCS#12. Not
+  # told the root CA, it leaves no zip, and says what to set.
+  set(issued "${CMAKE_CURRENT_BINARY_DIR}/authenticode-issued")
+  set(with_ca "HALLO_AUTHENTICODE_CA=${certs}/root-cert.pem")
+  release_test("authenticode: a CA-issued certificate with its chain signs"
+    env "HALLO_AUTHENTICODE_CERT=${certs}/issued-cert.pem" "HALLO_AUTHENTICODE_KEY=${certs}/issued-key.pem"
+      "HALLO_AUTHENTICODE_CHAIN=${certs}/issued-chain.pem" "${with_ca}"
+      ${HALLO_PACK_COMMAND} "${CMAKE_CURRENT_BINARY_DIR}/pack-authenticode-issued" "${issued}")
+  release_test("authenticode: the CA-issued signature verifies against the root CA"
+    ${check_authenticode} verifies "${CMAKE_COMMAND}" "${issued}/${HALLO_ARCHIVE}" "${certs}/root-cert.pem")
+  release_test("authenticode: the CA-issued one from PKCS#12 with its chain, the same zip"
+    ${makes_same} "${issued}/${HALLO_ARCHIVE}" "${issued}-p12/${HALLO_ARCHIVE}"
+      env "HALLO_AUTHENTICODE_CERT=${certs}/issued.p12" "${with_ca}"
+      ${HALLO_PACK_COMMAND} "${CMAKE_CURRENT_BINARY_DIR}/pack-authenticode-issued-p12" "${issued}-p12")
+  release_test("authenticode: a CA-issued certificate, its CA not named, leaves no zip"
+    ${check_checksums} signing-fails "${HALLO_ARCHIVE}" "HALLO_AUTHENTICODE_CA"
+      "${packed}" "${issued}-no-ca"
+      env "HALLO_AUTHENTICODE_CERT=${certs}/issued.p12"
+      ${HALLO_PACK_COMMAND} "${CMAKE_CURRENT_BINARY_DIR}/pack-authenticode-no-ca" "${issued}-no-ca")
+  set_tests_properties("authenticode: a CA-issued certificate with its chain signs" PROPERTIES
+    FIXTURES_REQUIRED "authenticode-certs;packed" FIXTURES_SETUP authenticode-issued)
+  set_tests_properties("authenticode: the CA-issued signature verifies against the root CA"
+    "authenticode: the CA-issued one from PKCS#12 with its chain, the same zip" PROPERTIES
+    FIXTURES_REQUIRED "authenticode-certs;authenticode-issued;packed")
+  set_tests_properties("authenticode: a CA-issued certificate, its CA not named, leaves no zip"
+    PROPERTIES FIXTURES_REQUIRED "authenticode-certs;packed")
   set_tests_properties("authenticode: make throwaway certificates" PROPERTIES
     FIXTURES_SETUP authenticode-certs)
   set_tests_properties("authenticode: pack with the certificate" PROPERTIES
