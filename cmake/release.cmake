@@ -19,6 +19,7 @@ add_dependencies(source record-source-state)
 add_custom_target(image
   COMMAND "${CMAKE_COMMAND}"
     "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    "-DGIT=${GIT}"
     "-DBUILD_ROOT=${HALLO_BUILD_ROOT}"
     "-DWORK=${PROJECT_BINARY_DIR}/image"
     "-DNAME=${PROJECT_NAME}"

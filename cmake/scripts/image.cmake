@@ -1,7 +1,7 @@
 # Writes the container image, NAME-VERSION-oci.tar with a SHA-256 file
 # beside it, into DIRECTORY:
 #
-#   cmake -DSOURCE_DIR=... -DBUILD_ROOT=... -DWORK=... -DNAME=hallo -DVERSION=...
+#   cmake -DSOURCE_DIR=... -DGIT=... -DBUILD_ROOT=... -DWORK=... -DNAME=hallo -DVERSION=...
 #         -DLICENSE=MIT -DSUMMARY=... -P image.cmake -- DIRECTORY
 #
 # One OCI image index, named NAME:VERSION (so that podman load names it so),
