@@ -1,17 +1,27 @@
-# The README's command lines, as CI runs them: .ci/run and .ci/install
-# source this.
+# The command lines of the README and RELEASING.md, as CI runs them:
+# .ci/run and .ci/install source this.
 readme=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/README.md
+releasing=$(dirname "$readme")/RELEASING.md
 
-# The README's command lines: those that end in a backslash joined to the
-# next, and a comment after them ("  # ...") left off.
-readme_lines() {
-    sed -e ':join' -e '/\\$/{N;s/\\\n *//;b join' -e '}' -e 's/  *# .*$//' "$readme"
+# A text's command lines: those that end in a backslash joined to the next,
+# their indent and a comment after them ("  # ...") left off.
+text_lines() {
+    sed -e ':join' -e '/\\$/{N;s/\\\n *//;b join' -e '}' -e 's/  *# .*$//; s/^ *//' "$1"
 }
-readme_has() {
-    if ! readme_lines | grep -qxF "$1"; then
-        echo "README.md has no line '$1'" >&2
+text_has() {
+    if ! text_lines "$1" | grep -qxF "$2"; then
+        echo "$(basename "$1") has no line '$2'" >&2
         exit 1
     fi
+}
+readme_has() {
+    text_has "$readme" "$1"
+}
+# Runs a line of RELEASING.md as a release manager does, in this shell: what
+# it sets, the next line has.
+as_releasing_runs() {
+    text_has "$releasing" "$1"
+    eval "$1"
 }
 # apt-get that waits for another apt to let go of its lock, as a fresh
 # machine's own may hold it for a while, instead of failing at once; and

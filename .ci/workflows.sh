@@ -7,8 +7,8 @@ package_workflows() {
 # run_workflows WORKFLOW...: runs the workflows named in the current
 # checkout, side by side, each with its log in build/logs/, except those
 # that read what the others made: image, checksums and bench, after them. A
-# workflow that fails shows its log. .ci/run sources this, and runs it as
-# other users too.
+# workflow that fails shows its log. .ci/run and a release manager
+# (RELEASING.md) source this; CI runs it as other users too.
 run_workflows() {
     local workflow failed=() after=()
     local -A pids=()
