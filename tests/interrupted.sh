@@ -1,15 +1,18 @@
 #!/bin/bash
-# interrupted.sh ROOT GPG WORK DIRECTORY COMMAND...: runs COMMAND, a packing
+# interrupted.sh GPG WORK DIRECTORY COMMAND...: runs COMMAND, a packing
 # that signs an RPM into WORK and then DIRECTORY, and stops it as Ctrl-C
 # would, once rpmsign has gpg sign: gpg, first on PATH, is a stand-in that
-# then interrupts its whole process group, and is GPG otherwise. TMPDIR is
-# ROOT/tmp, empty. The packing must fail, and leave nothing: no folder in
-# TMPDIR, and no RPM in WORK or DIRECTORY.
+# then interrupts its whole process group, and is GPG otherwise. The
+# packing's scratch folder is in a folder of this run's own under /tmp
+# (HALLO_SCRATCH_ROOT), short as rpm needs it. The packing must fail, and
+# leave nothing: nothing in that folder, and no RPM in WORK or DIRECTORY.
 set -eu
-root=$1 gpg=$2 work=$3 directory=$4
-shift 4
-rm -rf "$root" "$work" "$directory"
-mkdir -p "$root/tmp" "$root/bin"
+gpg=$1 work=$2 directory=$3
+shift 3
+root=$(mktemp -d /tmp/hallo-interrupted.XXXXXXXX)
+trap 'rm -rf "$root"' EXIT
+rm -rf "$work" "$directory"
+mkdir -p "$root/scratch" "$root/bin"
 cat >"$root/bin/gpg" <<GPG
 #!/bin/bash
 case " \$* " in
@@ -18,12 +21,12 @@ esac
 exec "$gpg" "\$@"
 GPG
 chmod 755 "$root/bin/gpg"
-if setsid --wait env PATH="$root/bin:$PATH" TMPDIR="$root/tmp" "$@"; then
+if setsid --wait env PATH="$root/bin:$PATH" HALLO_SCRATCH_ROOT="$root/scratch" "$@"; then
     echo "the packing was not interrupted"
     exit 1
 fi
 [ -e "$root/interrupted" ] || { echo "the packing failed before rpmsign signed" && exit 1; }
-left=$(ls -A "$root/tmp"; find "$work" "$directory" -name '*.rpm' 2>/dev/null)
+left=$(ls -A "$root/scratch"; find "$work" "$directory" -name '*.rpm' 2>/dev/null)
 if [ -n "$left" ]; then
     printf 'left behind:\n%s\n' "$left"
     exit 1

@@ -92,7 +92,7 @@ if(HALLO_RPM)
   set(interrupted "${CMAKE_CURRENT_BINARY_DIR}/interrupted")
   release_test("signing: interrupted as rpmsign signs, nothing is left"
     ${gnupg} run env HALLO_SIGNING_KEY=${key}
-      "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/interrupted.sh" "${interrupted}" "${GPG}"
+      "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/interrupted.sh" "${GPG}"
         "${interrupted}-pack" "${interrupted}-packages"
         ${HALLO_PACK_COMMAND} "${interrupted}-pack" "${interrupted}-packages")
   set_tests_properties("signing: interrupted as rpmsign signs, nothing is left" PROPERTIES
