@@ -14,8 +14,8 @@
 # beside its packages, as the SHA-256 of its listing (sysroot_tree), and is
 # checked whenever it is used: at configure, before each link against it,
 # and before packing. Nothing in it, nor its cache folder, may be writable
-# by anyone but its owner, or owned by another user than the builder and
-# root.
+# by any user (a group's write, as a umask of 002 gives, is the owner's
+# choice), or owned by another user than the builder and root.
 #
 # sysroot_pins(VAR DEBIAN LIBC) sets VAR to the pin lines, "SHA-256  FILE",
 # of a machine of that Debian architecture whose C library's soname is LIBC
@@ -30,8 +30,8 @@
 #
 # sysroot_safe(WHY PATH...) sets WHY to why the folders or files PATH, and
 # everything under the folders, are not safe to use, or to nothing: one
-# that another user than the builder and root owns, or that anyone but its
-# owner may write, or that is neither a folder, a file nor a link.
+# that another user than the builder and root owns, or that any user may
+# write, or that is neither a folder, a file nor a link.
 #
 # sysroot_tree(VAR SYSROOT) sets VAR to the listing of SYSROOT, a line for
 # each entry in the order of their paths: "d PATH", "f PATH SHA-256" or
@@ -113,8 +113,8 @@ function(sysroot_safe var)
     set(path "${CMAKE_MATCH_4}")
     if(NOT owner STREQUAL uid AND NOT owner STREQUAL 0)
       set(why "${path} is owned by another user (uid ${owner}), not by you or root")
-    elseif(NOT type STREQUAL "l" AND mode MATCHES "([2367].|.[2367])$")
-      set(why "${path} may be written by others than its owner (mode ${mode})")
+    elseif(NOT type STREQUAL "l" AND mode MATCHES "[2367]$")
+      set(why "${path} may be written by any user (mode ${mode})")
     endif()
     if(why)
       break()

@@ -24,7 +24,7 @@ sysroot_case("a changed byte" "${lib}/Scrt1.o is changed"
   "printf x | dd of=${lib}/Scrt1.o bs=1 seek=64 conv=notrunc status=none")
 sysroot_case("an added file" "${lib}/added.o is not in the packages" "touch ${lib}/added.o")
 sysroot_case("a removed file" "${include}/stdio.h is missing" "rm ${include}/stdio.h")
-sysroot_case("a folder that others may write" "may be written by others" "chmod o+w usr")
+sysroot_case("a folder that any user may write" "may be written by any user" "chmod o+w usr")
 sysroot_case("a FIFO" "is neither a folder, a file nor a link" "mkfifo ${lib}/fifo")
 sysroot_case("a changed listing" "its .tree, which would name what differs, is changed"
   "printf x | dd of=${lib}/Scrt1.o bs=1 seek=64 conv=notrunc status=none && echo >>.tree")
@@ -52,7 +52,7 @@ list(TRANSFORM pins REPLACE "^[0-9a-f]+  " "")
 get_filename_component(cache "${sysroot}" DIRECTORY)
 list(TRANSFORM pins PREPEND "${cache}/apt/debs/")
 add_test(NAME "sysroots: fetched under umask 000, nothing that others may write"
-  COMMAND "${BASH}" -c [[rm -rf "$1" && mkdir -p "$1/apt/debs" && cp "${@:5}" "$1/apt/debs/" &&
+  COMMAND "${BASH}" -c [[rm -rf "$1" && (umask 022 && mkdir -p "$1/apt/debs" && cp "${@:5}" "$1/apt/debs/") &&
     (umask 000 && HALLO_SYSROOTS="$1" "$2" -P "$3" -- "$4") &&
     writable=$(find "$1" ! -type l -perm /022) && echo "$writable" && [ -z "$writable" ]
     ]] umask "${CMAKE_CURRENT_BINARY_DIR}/sysroot-umask" "${CMAKE_COMMAND}"

@@ -32,7 +32,7 @@ sysroot_folders(folders)
 list(GET folders 0 cache)
 set(apt "${cache}/apt")
 # Folders and files of the cache are made 0755 and 0644 whatever the umask,
-# and a cache that anyone but its owner may write, or that another user owns,
+# and a cache that any user may write, or that another user owns,
 # is not used: another user could put in it what root's next build links.
 set(folder_mode OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(file_mode OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
