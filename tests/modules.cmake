@@ -35,8 +35,7 @@ initialiser       no-static-initialisers  run code before main
 exit-handler      no-exit-handlers        register code to run at exit
 foo-variable      defines-foo             foo(int) is
 ]])
-string(REGEX REPLACE "\n$" "" fixtures "${fixtures}")
-string(REPLACE "\n" ";" fixtures "${fixtures}")
+table_rows(fixtures "${fixtures}")
 foreach(row IN LISTS fixtures)
   string(REGEX MATCH "^([^ ]+) +([^ ]+) +(.+)$" row "${row}")
   set(fixture "${CMAKE_MATCH_1}")

@@ -25,8 +25,7 @@ set(missing_toolchains [[
 mingw-w64     -DCROSS_TRIPLET=nowhere-w64-mingw32
 linux-cross   -DCROSS_TRIPLET=nowhere-linux-gnu -DQEMU_CPU=nowhere
 ]])
-string(REGEX REPLACE "\n$" "" missing_toolchains "${missing_toolchains}")
-string(REPLACE "\n" ";" missing_toolchains "${missing_toolchains}")
+table_rows(missing_toolchains "${missing_toolchains}")
 foreach(row IN LISTS missing_toolchains)
   string(REGEX MATCH "^([^ ]+) +(-DCROSS_TRIPLET=([^ ]+).*)$" row "${row}")
   set(toolchain "${CMAKE_MATCH_1}")

@@ -7,8 +7,7 @@ set(sanitizer_fixtures [[
 out-of-bounds      AddressSanitizer: heap-buffer-overflow
 signed-overflow    runtime error: signed integer overflow
 ]])
-string(REGEX REPLACE "\n$" "" sanitizer_fixtures "${sanitizer_fixtures}")
-string(REPLACE "\n" ";" sanitizer_fixtures "${sanitizer_fixtures}")
+table_rows(sanitizer_fixtures "${sanitizer_fixtures}")
 foreach(row IN LISTS sanitizer_fixtures)
   string(REGEX MATCH "^([^ ]+) +(.+)$" row "${row}")
   set(fixture "${CMAKE_MATCH_1}")

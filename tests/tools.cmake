@@ -107,6 +107,13 @@ require_programs("Testing" NOTE "${without_tests}" PROGRAMS ${programs})
 #                               the programs (HALLO_STRIPPED_CONFIGS); skipped
 #                               (77) in any other, as a multi-config generator
 #                               knows its configuration only when it tests
+# table_rows(VAR TABLE): the rows of a case table written as a bracket
+# argument, a row a line, as a list of them.
+function(table_rows var table)
+  string(REGEX REPLACE "\n$" "" table "${table}")
+  string(REPLACE "\n" ";" table "${table}")
+  set(${var} "${table}" PARENT_SCOPE)
+endfunction()
 set(fails "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/fails.sh")
 set(check_rpm "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-rpm.sh")
 set(makes_same "${BASH}" -c [["${@:3}" && cmp "$1" "$2"]] same)
