@@ -19,7 +19,8 @@ dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/bin/hallo >"$work/hallo"
 case $check in
     lintian)
         # At its strictest: any tag not overridden in the package fails.
-        out=$(lintian --pedantic --display-info --display-experimental \
+        # lintian leaves files of its own in TMPDIR: here, they go with $work.
+        out=$(TMPDIR=$work lintian --pedantic --display-info --display-experimental \
             --fail-on error,warning,info,pedantic,experimental "$deb" 2>"$work/stderr") || {
             printf '%s\n' "$out" && cat "$work/stderr" && exit 1; }
         expect "what lintian says" "" "$out"
