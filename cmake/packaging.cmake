@@ -76,7 +76,7 @@ set(HALLO_DEB_PROGRAMS "")
 
 # For Linux, the Debian package hallo_VERSION_ARCH.deb as well, and for the
 # machines that RPM distributions ship, hallo-VERSION-1.ARCH.rpm: once the
-# archive is packed, cmake/scripts/deb.cmake and cmake/scripts/rpm.cmake make them from what
+# archive is packed, cmake/scripts/deb-package.cmake and cmake/scripts/rpm-package.cmake make them from what
 # the install rule installs, with dpkg-deb and rpmbuild.
 set(HALLO_RPM_PROGRAMS "")
 # Each where targets.txt gives the machine an architecture for it.
@@ -99,7 +99,7 @@ if(HALLO_DEB OR HALLO_RPM)
 endif()
 if(HALLO_DEB)
   release_file(HALLO_DEB_FILE deb "${PROJECT_VERSION}" "${HALLO_ROW_DEBIAN}")
-  list(APPEND CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/deb.cmake")
+  list(APPEND CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/deb-package.cmake")
   set(CPACK_HALLO_DEB_ARCHITECTURE "${HALLO_ROW_DEBIAN}")
   set(CPACK_HALLO_DEB_FILE "${HALLO_DEB_FILE}")
   set(CPACK_HALLO_CROSSCOMPILING "${CMAKE_CROSSCOMPILING}")
@@ -110,13 +110,13 @@ if(HALLO_DEB)
   endif()
 endif()
 # The RPM recipe, for the RPM package and for the source tarball.
-include("${CMAKE_CURRENT_LIST_DIR}/rpm-recipe.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/rpm-spec.cmake")
 set(HALLO_RPM_RECIPE "${PROJECT_BINARY_DIR}/${PROJECT_NAME}.spec")
-hallo_rpm_recipe("${HALLO_RPM_RECIPE}")
+hallo_rpm_spec("${HALLO_RPM_RECIPE}")
 set(HALLO_RPM_FILE "")
 if(HALLO_RPM)
   release_file(HALLO_RPM_FILE rpm "${PROJECT_VERSION}" "${HALLO_ROW_RPM}")
-  list(APPEND CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/rpm.cmake")
+  list(APPEND CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/rpm-package.cmake")
   set(CPACK_HALLO_RPM_RECIPE "${HALLO_RPM_RECIPE}")
   set(CPACK_HALLO_RPM_ARCHITECTURE "${HALLO_ROW_RPM}")
   set(CPACK_HALLO_RPM_FILE "${HALLO_RPM_FILE}")

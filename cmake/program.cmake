@@ -127,7 +127,7 @@ endif()
 # glibc from 2.31 on (cmake/sysroot.cmake); the static one, the tests' own
 # programs and a distribution's build (which takes its own C library, with
 # -DHALLO_SYSROOT=OFF) are not.
-option(HALLO_SYSROOT "Link hallo against Debian 11's C library, fetched by cmake/scripts/sysroots.cmake" OFF)
+option(HALLO_SYSROOT "Link hallo against Debian 11's C library, fetched by cmake/scripts/fetch-sysroots.cmake" OFF)
 if(HALLO_SYSROOT AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
   include("${CMAKE_CURRENT_LIST_DIR}/sysroot.cmake")
 endif()

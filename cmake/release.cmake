@@ -32,8 +32,8 @@ add_custom_target(image
 add_dependencies(image record-source-state)
 
 # SHA256SUMS of every package in a folder, signed when a key is given
-# (cmake/scripts/checksums.cmake), followed by the folder.
-# hallo_release_files(FILE SOURCE NAME BUILD...) writes what checksums.cmake
+# (cmake/scripts/sha256sums.cmake), followed by the folder.
+# hallo_release_files(FILE SOURCE NAME BUILD...) writes what sha256sums.cmake
 # reads: the release files' NAMEs, each with the BUILD folder that made it,
 # and the source tarball's name SOURCE (or "").
 function(hallo_release_files file source)
@@ -44,7 +44,7 @@ function(hallo_release_files file source)
   file(WRITE "${file}" "${text})\n")
 endfunction()
 set(HALLO_CHECKSUMS_COMMAND ${HALLO_SCRATCH_COMMAND} "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" "-DGIT=${GIT}"
-  "-DNAME=${PROJECT_NAME}" -P "${PROJECT_SOURCE_DIR}/cmake/scripts/checksums.cmake" --)
+  "-DNAME=${PROJECT_NAME}" -P "${PROJECT_SOURCE_DIR}/cmake/scripts/sha256sums.cmake" --)
 # The whole release: every target's packages, from its workflow's build
 # folder, the source tarball and its source RPM, and the image.
 set(release "")

@@ -2,7 +2,7 @@
 # from the cross packages that packaging/sysroots.sha256 pins, which the
 # release's dynamic programs are linked against, so that they run on every
 # glibc from 2.31 on and need no newer symbol than their machine's floor
-# (targets.txt). cmake/scripts/sysroots.cmake fetches them; the build finds
+# (targets.txt). cmake/scripts/fetch-sysroots.cmake fetches them; the build finds
 # them. They live outside any checkout, shared by every build of the
 # machine: in HALLO_SYSROOTS if that is set, else in the user's cache
 # (XDG_CACHE_HOME, or ~/.cache, then hallo/sysroots), else, fetched by root,
@@ -42,7 +42,7 @@
 # Run as a script, cmake -DSYSROOT=... -DGNU_TYPE=... -P sysroot.cmake, it
 # does the same.
 set(sysroot_pin_file "${CMAKE_CURRENT_LIST_DIR}/../packaging/sysroots.sha256")
-set(sysroot_mend "cmake -P cmake/scripts/sysroots.cmake")
+set(sysroot_mend "cmake -P cmake/scripts/fetch-sysroots.cmake")
 set(sysroot_module "${CMAKE_CURRENT_LIST_FILE}")
 
 function(sysroot_pins var debian libc)
@@ -228,7 +228,7 @@ function(link_against_sysroot target)
     list(JOIN folders ", " folders)
     message(FATAL_ERROR "The release's ${target} is linked against Debian 11's C library, "
       "and no sysroot of it for ${HALLO_GNU_TYPE}, as packaging/sysroots.sha256 pins it, is "
-      "in ${folders}: fetch it with cmake -P cmake/scripts/sysroots.cmake, or configure with "
+      "in ${folders}: fetch it with cmake -P cmake/scripts/fetch-sysroots.cmake, or configure with "
       "-DHALLO_SYSROOT=OFF to link against this machine's C library")
   endif()
   sysroot_check("${sysroot}" "${HALLO_GNU_TYPE}")

@@ -121,8 +121,8 @@ case $check in
         tar -xzf "$layer" -C "$work" hallo usr
         cmp "$license" "$work/usr/share/licenses/$name/LICENSE"
         cmp "$notice" "$work/usr/share/licenses/$runtime/copyright"
-        bash "$here/check-image.sh" - header "$work/hallo" "$header"
-        bash "$here/check-image.sh" - elf-static "$work/hallo"
+        bash "$here/check-executable.sh" - header "$work/hallo" "$header"
+        bash "$here/check-executable.sh" - elf-static "$work/hallo"
         ;;
     *)
         echo "no such check: $check" >&2

@@ -3,37 +3,37 @@
 # the hardening that the machine allows; the static one nothing at all. Both
 # are stripped, as what a user runs is.
 if(WIN32)
-  set(image_checks_hallo pe-console pe-timestamp-zero pe-imports-only-kernel32-msvcrt pe-stdio-from-msvcrt)
+  set(executable_checks_hallo pe-console pe-timestamp-zero pe-imports-only-kernel32-msvcrt pe-stdio-from-msvcrt)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "WASI")
   # A WASI command module: it imports from WASI alone, exactly what writing
   # the report and exiting take, and exports what a host starts it by.
-  set(image_checks_hallo wasm-imports wasm-exports)
-  set(image_args_wasm-imports "${HALLO_ROW_LIBC}" fd_close fd_fdstat_get fd_seek fd_write proc_exit)
-  set(image_args_wasm-exports _start memory)
+  set(executable_checks_hallo wasm-imports wasm-exports)
+  set(executable_args_wasm-imports "${HALLO_ROW_LIBC}" fd_close fd_fdstat_get fd_seek fd_write proc_exit)
+  set(executable_args_wasm-exports _start memory)
 else()
-  set(image_checks_hallo elf-loads-only-libc elf-stdio-unfortified elf-hardening)
+  set(executable_checks_hallo elf-loads-only-libc elf-stdio-unfortified elf-hardening)
 endif()
 # Linked against Debian 11's glibc, the program needs nothing newer than its
 # machine's floor.
 if(HALLO_SYSROOT AND NOT WIN32)
-  list(APPEND image_checks_hallo elf-glibc-floor)
+  list(APPEND executable_checks_hallo elf-glibc-floor)
 endif()
-set(image_args_elf-glibc-floor "${HALLO_ROW_GLIBC}")
-set(image_args_elf-loads-only-libc "${HALLO_ROW_LIBC}")
-set(image_args_elf-hardening "${HALLO_ROW_HARDENING}")
-set(image_checks_hallo-static elf-static)
+set(executable_args_elf-glibc-floor "${HALLO_ROW_GLIBC}")
+set(executable_args_elf-loads-only-libc "${HALLO_ROW_LIBC}")
+set(executable_args_elf-hardening "${HALLO_ROW_HARDENING}")
+set(executable_checks_hallo-static elf-static)
 foreach(program IN LISTS executables)
-  add_test(NAME "${prefix_${program}}image: format"
-    COMMAND ${check_image} format "$<TARGET_FILE:${program}>" "${HALLO_ROW_FORMAT}" "${HALLO_ROW_HEADER}")
-  foreach(check IN LISTS image_checks_${program})
-    add_test(NAME "${prefix_${program}}image: ${check}"
-      COMMAND ${check_image} ${check} "$<TARGET_FILE:${program}>" ${image_args_${check}})
+  add_test(NAME "${prefix_${program}}executable: format"
+    COMMAND ${check_executable} format "$<TARGET_FILE:${program}>" "${HALLO_ROW_FORMAT}" "${HALLO_ROW_HEADER}")
+  foreach(check IN LISTS executable_checks_${program})
+    add_test(NAME "${prefix_${program}}executable: ${check}"
+      COMMAND ${check_executable} ${check} "$<TARGET_FILE:${program}>" ${executable_args_${check}})
   endforeach()
 endforeach()
 if(HALLO_STATIC)
-  add_test(NAME "static image: stripped"
-    COMMAND ${when_stripped} ${check_image} stripped "$<TARGET_FILE:hallo-static>")
-  set_tests_properties("static image: stripped" PROPERTIES SKIP_RETURN_CODE 77)
+  add_test(NAME "static executable: stripped"
+    COMMAND ${when_stripped} ${check_executable} stripped "$<TARGET_FILE:hallo-static>")
+  set_tests_properties("static executable: stripped" PROPERTIES SKIP_RETURN_CODE 77)
 endif()
 
 # The hardening check sees a stack that is executable: a program linked so
@@ -41,15 +41,15 @@ endif()
 if(HALLO_ROW_HARDENING MATCHES "nx-stack")
   add_executable(executable_stack fixtures/program.cpp)
   target_link_options(executable_stack PRIVATE "LINKER:-z,execstack")
-  add_test(NAME "image: elf-hardening sees an executable stack"
+  add_test(NAME "executable: elf-hardening sees an executable stack"
     COMMAND ${fails} "got:"
-      ${check_image} elf-hardening "$<TARGET_FILE:executable_stack>" "${HALLO_ROW_HARDENING}")
+      ${check_executable} elf-hardening "$<TARGET_FILE:executable_stack>" "${HALLO_ROW_HARDENING}")
 endif()
 
 # The stripped check sees a program that is not stripped: the fixture is
 # linked as any program is, with no option to strip it, and keeps its
 # symbols, or a module its custom sections.
 add_executable(unstripped fixtures/program.cpp)
-add_test(NAME "image: stripped sees a program that is not"
+add_test(NAME "executable: stripped sees a program that is not"
   COMMAND ${fails} "got:"
-    ${check_image} stripped "$<TARGET_FILE:unstripped>")
+    ${check_executable} stripped "$<TARGET_FILE:unstripped>")

@@ -19,7 +19,7 @@ foreach(program IN LISTS executables)
   endforeach()
 endforeach()
 
-set(check_image "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-image.sh" "${CMAKE_OBJDUMP}")
+set(check_executable "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-executable.sh" "${CMAKE_OBJDUMP}")
 
 # The install rule puts a working program in bin/.
 set(staging "${CMAKE_CURRENT_BINARY_DIR}/staging")
@@ -32,7 +32,7 @@ add_test(NAME "install: bin/hallo writes the report"
 set(installed_tests "install: bin/hallo writes the report")
 # An optimised build installs what a user runs: no symbols, no debugging.
 add_test(NAME "install: bin/hallo is stripped"
-  COMMAND ${when_stripped} ${check_image} stripped "${staging}/bin/hallo${CMAKE_EXECUTABLE_SUFFIX}")
+  COMMAND ${when_stripped} ${check_executable} stripped "${staging}/bin/hallo${CMAKE_EXECUTABLE_SUFFIX}")
 set_tests_properties("install: bin/hallo is stripped" PROPERTIES SKIP_RETURN_CODE 77)
 list(APPEND installed_tests "install: bin/hallo is stripped")
 # The manual page, which Unix installs: mandoc has nothing to say of it (any

@@ -36,7 +36,7 @@ endif()
 
 # The fetch, given a cache whose lock is a link to another file, refuses it
 # and leaves that file as it was.
-set(sysroots "${CMAKE_COMMAND}" -P "${PROJECT_SOURCE_DIR}/cmake/scripts/sysroots.cmake" -- "${HALLO_GNU_TYPE}")
+set(sysroots "${CMAKE_COMMAND}" -P "${PROJECT_SOURCE_DIR}/cmake/scripts/fetch-sysroots.cmake" -- "${HALLO_GNU_TYPE}")
 add_test(NAME "sysroots: a lock that is a link is refused, and its file left as it was"
   COMMAND "${BASH}" -c [=[dir=$1 && shift && rm -rf "$dir" && mkdir -p "$dir/cache" &&
     echo kept >"$dir/file" && ln -s "$dir/file" "$dir/cache/.lock"
@@ -56,4 +56,4 @@ add_test(NAME "sysroots: fetched under umask 000, nothing that others may write"
     (umask 000 && HALLO_SYSROOTS="$1" "$2" -P "$3" -- "$4") &&
     writable=$(find "$1" ! -type l -perm /022) && echo "$writable" && [ -z "$writable" ]
     ]] umask "${CMAKE_CURRENT_BINARY_DIR}/sysroot-umask" "${CMAKE_COMMAND}"
-    "${PROJECT_SOURCE_DIR}/cmake/scripts/sysroots.cmake" "${HALLO_GNU_TYPE}" ${pins})
+    "${PROJECT_SOURCE_DIR}/cmake/scripts/fetch-sysroots.cmake" "${HALLO_GNU_TYPE}" ${pins})

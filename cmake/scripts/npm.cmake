@@ -28,5 +28,5 @@ execute_process(
   WORKING_DIRECTORY "${stage}"
   OUTPUT_QUIET
   COMMAND_ERROR_IS_FATAL ANY)
-include("${CMAKE_CURRENT_LIST_DIR}/../checksum.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../sha256-file.cmake")
 write_sha256("${CPACK_PACKAGE_DIRECTORY}/${CPACK_HALLO_NPM_FILE}")

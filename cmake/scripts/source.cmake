@@ -35,7 +35,7 @@ require_programs("The source tarball" PROGRAMS GIT git git GZIP gzip gzip RPMBUI
 if(signing_key)
   signing_require_rpm()
 endif()
-include("${CMAKE_CURRENT_LIST_DIR}/../checksum.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../sha256-file.cmake")
 
 file(REAL_PATH "${SOURCE_DIR}" source_dir)
 if(NOT EXISTS "${source_dir}/.git")
@@ -43,7 +43,7 @@ if(NOT EXISTS "${source_dir}/.git")
     "${source_dir} is not one")
 endif()
 require_committed("The source tarball" "${source_dir}" "${GIT}" "")
-include("${CMAKE_CURRENT_LIST_DIR}/../rpm-recipe.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../rpm-spec.cmake")
 
 # The version, as the commit's CMakeLists.txt has it.
 set(git "${GIT}" -c "safe.directory=${source_dir}")

@@ -1,5 +1,5 @@
 #!/bin/bash
-# check-image.sh OBJDUMP CHECK EXECUTABLE [ARG...]: one property of the built
+# check-executable.sh OBJDUMP CHECK EXECUTABLE [ARG...]: one property of the built
 # executable, read from its headers with objdump, which must know the
 # target's format; header and elf-static read any machine's ELF without it
 # (OBJDUMP may be -).

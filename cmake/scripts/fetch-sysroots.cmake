@@ -2,8 +2,8 @@
 # (cmake/sysroot.cmake), every Linux machine's of targets.txt or those whose
 # GNU types are named:
 #
-#   cmake -P cmake/scripts/sysroots.cmake [-- GNU-TYPE...]
-#   cmake -P cmake/scripts/sysroots.cmake -- mirror
+#   cmake -P cmake/scripts/fetch-sysroots.cmake [-- GNU-TYPE...]
+#   cmake -P cmake/scripts/fetch-sysroots.cmake -- mirror
 #
 # The packages are exactly those that packaging/sysroots.sha256 pins. They
 # come from Debian 11 (bullseye) main on the Debian mirror that this

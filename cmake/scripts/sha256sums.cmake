@@ -1,7 +1,7 @@
 # Writes DIRECTORY/SHA256SUMS, one sha256sum line for each release file,
 # in the order of their names:
 #
-#   cmake -DSOURCE_DIR=... -DGIT=... -DNAME=hallo -P checksums.cmake -- FILES DIRECTORY
+#   cmake -DSOURCE_DIR=... -DGIT=... -DNAME=hallo -P sha256sums.cmake -- FILES DIRECTORY
 #
 # FILES is a CMake file that sets release_files to the release, as pairs of
 # a file's name and the build folder that made it, and release_source to the

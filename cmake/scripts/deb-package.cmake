@@ -156,5 +156,5 @@ execute_process(
   COMMAND "${CPACK_HALLO_DPKG_DEB}" --root-owner-group -Zgzip -z9 --build "${tree}" "${deb}"
   OUTPUT_QUIET
   COMMAND_ERROR_IS_FATAL ANY)
-include("${CMAKE_CURRENT_LIST_DIR}/../checksum.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../sha256-file.cmake")
 write_sha256("${deb}")
