@@ -1,7 +1,10 @@
-# The command lines of the README and RELEASING.md, as CI runs them:
-# .ci/run and .ci/install source this.
-readme=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/README.md
-releasing=$(dirname "$readme")/RELEASING.md
+# The command lines of the texts, README.md for users, BUILDING.md for
+# builders and RELEASING.md for releases, as CI runs them: .ci/run and
+# .ci/install source this.
+texts=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+readme=$texts/README.md
+building=$texts/BUILDING.md
+releasing=$texts/RELEASING.md
 
 # A text's command lines: those that end in a backslash joined to the next,
 # their indent and a comment after them ("  # ...") left off.
@@ -16,6 +19,9 @@ text_has() {
 }
 readme_has() {
     text_has "$readme" "$1"
+}
+building_has() {
+    text_has "$building" "$1"
 }
 # Runs a line of RELEASING.md as a release manager does, in this shell: what
 # it sets, the next line has.
@@ -45,13 +51,20 @@ apt_get_update() {
     done
     cat "$log" >&2 && rm -f "$log" && return 1
 }
-# Installs packages by the very line the README gives a reader for them.
+# Installs packages by the very line the README or BUILDING.md gives a
+# reader for them.
 apt_get_install() {
-    readme_has "apt-get install $*"
+    if ! text_lines "$readme" | grep -qxF "apt-get install $*"; then
+        building_has "apt-get install $*"
+    fi
     apt_get install -y "$@"
 }
-# Runs a command line just as the README shows it.
+# Runs a command line just as the README, or BUILDING.md, shows it.
 as_readme_shows() {
     readme_has "$1"
+    bash -c "$1"
+}
+as_building_shows() {
+    building_has "$1"
     bash -c "$1"
 }

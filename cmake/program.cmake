@@ -115,9 +115,8 @@ if(MINGW)
   target_link_options(hallo_options INTERFACE -static-libgcc)
 endif()
 
-# What the machine's link needs (targets.txt): SPARC64's linker aligns each
-# segment to 1 MiB, the largest page its MMU has, and so pads a program of a
-# few KiB to 1 MiB, where the kernel's page, 8 KiB, is all the loader needs.
+# What the machine's link needs: its row's ld column, whose comment in
+# targets.txt says why.
 if(HALLO_ROW_LD AND NOT HALLO_ROW_LD STREQUAL -)
   target_link_options(hallo_options INTERFACE "LINKER:${HALLO_ROW_LD}")
 endif()
@@ -141,7 +140,7 @@ endfunction()
 link_dynamically(hallo)
 
 # The dynamic program is position-independent, as Debian's hardening asks of
-# every program, also where the compiler makes none by default (m68k, Alpha).
+# every program, also where the compiler makes none by default (targets.txt).
 # The static one is not: -static with -pie makes no static PIE.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   include(CheckPIESupported)

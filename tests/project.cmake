@@ -1,21 +1,37 @@
-# A machine is one row of targets.txt: the machines' presets, and the
-# README's table of them and its install lines, say what the rows say.
-# Shown on copies with one machine's facts changed: the check names it.
+# What targets.txt and the version decide is written, by one command, into
+# the presets, the texts and the sysroots' pins. Shown on copies with one
+# file gone stale: the check names that file, and the command.
 set(machines "${CMAKE_COMMAND}" -P "${PROJECT_SOURCE_DIR}/cmake/scripts/machines.cmake" --)
-add_test(NAME "project: presets/targets.json is what targets.txt makes"
-  COMMAND ${machines} check-presets "${PROJECT_SOURCE_DIR}/presets/targets.json")
-add_test(NAME "project: the README's machines and install lines are targets.txt's"
-  COMMAND ${machines} check-readme "${PROJECT_SOURCE_DIR}/README.md")
-set(changed "${CMAKE_CURRENT_BINARY_DIR}/changed-presets.json")
-add_test(NAME "project: a machine whose presets differ is named"
-  COMMAND ${fails} "linux-s390x (linux-s390x)"
-    "${BASH}" -c [[sed 's/"QEMU_CPU": "s390x"/"QEMU_CPU": "s390"/' "$1" >"$2" && shift 2 && "$@"]] changed
-      "${PROJECT_SOURCE_DIR}/presets/targets.json" "${changed}" ${machines} check-presets "${changed}")
-set(changed "${CMAKE_CURRENT_BINARY_DIR}/changed-README.md")
-add_test(NAME "project: a machine that the README's table lacks is named"
-  COMMAND ${fails} "| `linux-m68k` |"
-    "${BASH}" -c [[grep -v '^| `linux-m68k` |' "$1" >"$2" && shift 2 && "$@"]] changed
-      "${PROJECT_SOURCE_DIR}/README.md" "${changed}" ${machines} check-readme "${changed}")
+add_test(NAME "project: what targets.txt and the version make is written"
+  COMMAND ${machines} check)
+#   file                       how it went stale
+set(stale_cases [[
+presets/targets.json          s/"HALLO_STATIC": "ON"/"HALLO_STATIC": "OFF"/
+README.md                     s/^| Linux x86-64 |/| Linux amd64 |/
+BUILDING.md                   s/hallo-[0-9.]*\.tar\.gz/hallo-0.0.1.tar.gz/
+packaging/sysroots.sha256     $a 0000  libc6-sh4-cross_2.31-9cross4_all.deb
+]])
+table_rows(stale_cases "${stale_cases}")
+set(copy "${CMAKE_CURRENT_BINARY_DIR}/stale")
+foreach(row IN LISTS stale_cases)
+  string(REGEX MATCH "^([^ ]+) +(.*)$" row "${row}")
+  set(file "${CMAKE_MATCH_1}")
+  add_test(NAME "project: a stale ${file} is named, with the command"
+    COMMAND ${fails} "${file}: not what targets.txt and the version make. Write them with cmake -P cmake/scripts/machines.cmake"
+      "${BASH}" -c [[
+        set -eu
+        top=$1 copy=$2 file=$3 edit=$4
+        shift 4
+        rm -rf "$copy" && mkdir -p "$copy/presets" "$copy/packaging"
+        for name in presets/targets.json packaging/sysroots.sha256 README.md BUILDING.md HACKING.md RELEASING.md
+        do
+            cp "$top/$name" "$copy/$name"
+        done
+        sed -i "$edit" "$copy/$file"
+        ! cmp -s "$top/$file" "$copy/$file"
+        "$@" "$copy"]] stale
+      "${PROJECT_SOURCE_DIR}" "${copy}-${file}" "${file}" "${CMAKE_MATCH_2}" ${machines} check)
+endforeach()
 
 # A toolchain whose tools are missing stops configure with one error naming
 # them and their packages, and nothing after it: no follow-on errors of

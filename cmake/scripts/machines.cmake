@@ -1,32 +1,32 @@
-# What the rows of targets.txt make of the rest of the project, so that a
-# machine is one row and everything else that names it follows from it:
+# What the rows of targets.txt and the project's version make of the rest of
+# the project, so that a machine is one row and a version one line, and
+# everything else that names them follows:
 #
-#   cmake -P cmake/scripts/machines.cmake -- presets [FILE]
-#       writes the machines' presets, presets/targets.json (or FILE): for
-#       each row a configure, build, test and workflow preset named after its
-#       workflow, and WORKFLOW-pack, which packs
-#   cmake -P cmake/scripts/machines.cmake -- check-presets FILE
-#       fails, naming each machine, where FILE says otherwise
+#   cmake -P cmake/scripts/machines.cmake
+#       writes them all: the machines' presets (presets/targets.json), the
+#       blocks of the texts between "<!-- written by machines.cmake: NAME -->"
+#       and "<!-- end of NAME -->", the version of every release file that
+#       the texts name, and the sysroots' pins of the Linux machines alone
+#   cmake -P cmake/scripts/machines.cmake -- check [TOP]
+#       fails, naming each file of the project (or of a copy of it at TOP)
+#       that is not what they make, and the command above
 #   cmake -P cmake/scripts/machines.cmake -- install
 #       prints the command lines that install what the machines' workflows
-#       need on this Debian release (builders.txt), in order, as the README
+#       need on this Debian release (builders.txt), in order, as BUILDING.md
 #       gives them and CI runs them
-#   cmake -P cmake/scripts/machines.cmake -- table
-#       prints the README's table of the machines
-#   cmake -P cmake/scripts/machines.cmake -- check-readme README
-#       fails, naming each machine, where the README's table of the machines
-#       or those command lines, for every builder, say otherwise
 #   cmake -P cmake/scripts/machines.cmake -- column NAME
 #       prints that column of every row that has one (not -), a line each
-#
-# After adding a row, run the first, and check-readme says what the README
-# needs.
+#   cmake -P cmake/scripts/machines.cmake -- version
+#       prints the project's version
 cmake_policy(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../targets.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../builders.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../script.cmake")
 script_arguments(arguments)
 list(POP_FRONT arguments mode file)
+if(NOT mode)
+  set(mode write)
+endif()
 file(REAL_PATH "${CMAKE_CURRENT_LIST_DIR}/../.." top)
 file(STRINGS "${top}/CMakeLists.txt" version REGEX "^  VERSION ")
 string(STRIP "${version}" version)
@@ -84,8 +84,8 @@ function(presets_text var)
   set(${var} "${text}" PARENT_SCOPE)
 endfunction()
 
-# The README's lines for the machines: its table, a row each, and the
-# command lines that install what their workflows need, in order, on the
+# The texts' lines for the machines: BUILDING.md's table, a row each, and
+# the command lines that install what their workflows need, in order, on the
 # builder whose row of builders.txt was read last. A ; in a line is the
 # character 1 here, as a CMake list would split the line there.
 string(ASCII 1 semicolon)
@@ -146,85 +146,185 @@ function(readme_lines table_var install_var)
   set(${install_var} "${install}" PARENT_SCOPE)
 endfunction()
 
-if(mode STREQUAL "presets")
-  if(NOT file)
-    set(file "${top}/presets/targets.json")
-  endif()
-  presets_text(text)
-  file(WRITE "${file}" "${text}")
-  message(STATUS "Wrote ${file}")
-elseif(mode STREQUAL "check-presets")
-  presets_text(text)
-  file(READ "${file}" committed)
-  if(NOT committed STREQUAL text)
-    # Which machines differ: a row's presets each hold its workflow's name.
-    set(named "")
-    foreach(row IN LISTS target_rows)
-      read_target_row("${row}")
-      set(configure_lines "")
-      set(build_lines "")
-      set(test_lines "")
-      set(workflow_lines "")
-      row_presets()
-      foreach(line IN LISTS configure_lines build_lines test_lines workflow_lines)
-        string(FIND "${committed}" "${line}" at)
-        if(at EQUAL -1)
-          list(APPEND named "${row_target} (${row_workflow})")
-          break()
-        endif()
-      endforeach()
-    endforeach()
-    list(REMOVE_DUPLICATES named)
-    if(NOT named)
-      set(named "none of its rows, but the presets of a machine it does not have, or their order")
+
+# The README's table of the machines at a glance, and the image's platforms
+# as words.
+function(glance_lines var)
+  set(lines "| machine | needs at most | .deb | .rpm | image |" "|---|---|---|---|---|")
+  foreach(row IN LISTS target_rows)
+    read_target_row("${row}")
+    if(row_glibc STREQUAL -)
+      set(libc "`${row_libc}`")
+    else()
+      set(libc "`GLIBC_${row_glibc}`")
     endif()
-    list(JOIN named ", " named)
-    message(FATAL_ERROR "${file} is not what targets.txt makes, for ${named}: "
-      "cmake -P cmake/scripts/machines.cmake -- presets")
-  endif()
-elseif(mode STREQUAL "install" OR mode STREQUAL "table")
-  this_builder()
-  readme_lines(table install)
-  foreach(line IN LISTS ${mode})
-    string(REPLACE "${semicolon}" ";" line "${line}")
-    execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${line}")
+    set(cells "")
+    foreach(cell IN ITEMS "${row_debian}" "${row_rpm}" "${row_platform}")
+      if(cell STREQUAL -)
+        set(cell "—")
+      endif()
+      string(APPEND cells " ${cell} |")
+    endforeach()
+    list(APPEND lines "| ${row_what} | ${libc} |${cells}")
   endforeach()
-elseif(mode STREQUAL "check-readme")
-  # Every builder's install lines.
-  set(every_install "")
+  set(${var} "${lines}" PARENT_SCOPE)
+endfunction()
+function(platform_words var)
+  set(platforms "")
+  foreach(row IN LISTS target_rows)
+    read_target_row("${row}")
+    if(NOT row_platform STREQUAL -)
+      list(APPEND platforms "${row_platform}")
+    endif()
+  endforeach()
+  list(POP_BACK platforms last)
+  list(JOIN platforms ", " words)
+  set(${var} "${words} and ${last}." PARENT_SCOPE)
+endfunction()
+
+# Command lines as a shell block, a long one wrapped where a word ends, as
+# a reader copies it (text_lines in .ci/readme.sh joins them again).
+function(shell_block var)
+  set(block "```sh")
+  foreach(line IN LISTS ARGN)
+    string(REPLACE " " ";" words "${line}")
+    set(out "")
+    foreach(word IN LISTS words)
+      string(LENGTH "${out} ${word}" length)
+      if(out STREQUAL "")
+        set(out "${word}")
+      elseif(length GREATER 92)
+        string(APPEND block "\n${out} \\")
+        set(out "    ${word}")
+      else()
+        string(APPEND out " ${word}")
+      endif()
+    endforeach()
+    string(APPEND block "\n${out}")
+  endforeach()
+  string(APPEND block "\n```")
+  set(${var} "${block}" PARENT_SCOPE)
+endfunction()
+
+# The text of each block that a text may hold, as block_NAME, lines joined.
+function(text_blocks)
+  set(names "")
   foreach(builder_row IN LISTS builder_rows)
     read_builder_row("${builder_row}")
     readme_lines(table install)
-    list(APPEND every_install ${install})
+    shell_block(block ${install})
+    string(REPLACE "${semicolon}" ";" block "${block}")
+    set(block_install-${builder_codename} "${block}" PARENT_SCOPE)
+    list(APPEND names install-${builder_codename})
   endforeach()
-  list(REMOVE_DUPLICATES every_install)
-  set(install ${every_install})
-  # The README's lines, those that end in a backslash joined to the next.
-  file(READ "${file}" readme)
-  string(REGEX REPLACE "\\\\\n *" "" readme "${readme}")
-  string(REPLACE ";" "${semicolon}" readme "${readme}")
-  string(REPLACE "\n" ";" readme "${readme}")
-  set(wrong "")
-  foreach(line IN LISTS table install)
-    list(FIND readme "${line}" at)
-    if(at EQUAL -1)
-      list(APPEND wrong "${line}")
-    endif()
-  endforeach()
-  # And no row of a machine that targets.txt does not have.
-  list(FILTER readme INCLUDE REGEX "^\\| `[^`]+` \\| .* \\| .* \\| .* \\| .*`.* \\|$")
-  foreach(line IN LISTS readme)
-    list(FIND table "${line}" at)
-    if(at EQUAL -1)
-      list(APPEND wrong "(not a row of targets.txt) ${line}")
-    endif()
-  endforeach()
-  if(wrong)
-    list(JOIN wrong "\n  " wrong)
-    string(REPLACE "${semicolon}" ";" wrong "${wrong}")
-    message(FATAL_ERROR "${file} does not say what targets.txt says; it needs these lines, "
-      "as they are:\n  ${wrong}")
+  list(JOIN table "\n" block)
+  set(block_machines "${block}" PARENT_SCOPE)
+  glance_lines(glance)
+  list(JOIN glance "\n" block)
+  set(block_glance "${block}" PARENT_SCOPE)
+  platform_words(block)
+  set(block_platforms "${block}" PARENT_SCOPE)
+  set(block_names ${names} machines glance platforms PARENT_SCOPE)
+endfunction()
+
+# written(VAR FILE): what FILE, a path below top, must hold.
+set(texts README.md BUILDING.md HACKING.md RELEASING.md)
+function(written var name)
+  if(name STREQUAL "presets/targets.json")
+    presets_text(text)
+    set(${var} "${text}" PARENT_SCOPE)
+    return()
   endif()
+  file(READ "${top}/${name}" text)
+  if(name STREQUAL "packaging/sysroots.sha256")
+    # The pins of the Linux machines that targets.txt has, and no other.
+    set(arches "")
+    set(types "")
+    foreach(row IN LISTS target_rows)
+      read_target_row("${row}")
+      if(row_toolchain MATCHES "^(native|linux-cross)$")
+        list(APPEND arches "${row_debian}")
+        list(APPEND types "${row_gnu_type}")
+      endif()
+    endforeach()
+    string(REPLACE ";" "${semicolon}" text "${text}")
+    string(REGEX MATCHALL "[^\n]*\n" lines "${text}")
+    set(text "")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^[0-9a-f]+  libc6(\\.1)?(-dev)?-([a-z0-9]+)-cross_[^ ]*\n$")
+        if(NOT CMAKE_MATCH_3 IN_LIST arches)
+          continue()
+        endif()
+      elseif(line MATCHES "^[0-9a-f]+  ([^ ]+)\\.tree\n$")
+        if(NOT CMAKE_MATCH_1 IN_LIST types)
+          continue()
+        endif()
+      endif()
+      string(APPEND text "${line}")
+    endforeach()
+    string(REPLACE "${semicolon}" ";" text "${text}")
+    set(${var} "${text}" PARENT_SCOPE)
+    return()
+  endif()
+  # A text: its blocks, then the version of every release file it names.
+  foreach(block IN LISTS block_names)
+    set(begin "<!-- written by machines.cmake: ${block} -->\n")
+    set(end "<!-- end of ${block} -->")
+    string(FIND "${text}" "${begin}" at)
+    if(at EQUAL -1)
+      continue()
+    endif()
+    string(LENGTH "${begin}" length)
+    math(EXPR inside "${at} + ${length}")
+    string(SUBSTRING "${text}" 0 ${inside} before)
+    string(SUBSTRING "${text}" ${inside} -1 rest)
+    string(FIND "${rest}" "${end}" stop)
+    if(stop EQUAL -1)
+      message(FATAL_ERROR "${name}: \"${begin}\" has no \"${end}\"")
+    endif()
+    string(SUBSTRING "${rest}" ${stop} -1 after)
+    set(text "${before}${block_${block}}\n${after}")
+  endforeach()
+  string(REGEX REPLACE "(hallo[-_:]|hallo-wasi-)[0-9]+\\.[0-9]+\\.[0-9]+" "\\1${version}" text "${text}")
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+set(written_files presets/targets.json packaging/sysroots.sha256 ${texts})
+
+if(mode STREQUAL "write")
+  text_blocks()
+  foreach(name IN LISTS written_files)
+    written(text "${name}")
+    file(WRITE "${top}/${name}" "${text}")
+  endforeach()
+  list(JOIN written_files ", " names)
+  message(STATUS "Wrote ${names}")
+elseif(mode STREQUAL "check")
+  if(file)
+    set(top "${file}")
+  endif()
+  text_blocks()
+  set(stale "")
+  foreach(name IN LISTS written_files)
+    written(text "${name}")
+    file(READ "${top}/${name}" committed)
+    if(NOT committed STREQUAL text)
+      list(APPEND stale "${name}")
+    endif()
+  endforeach()
+  if(stale)
+    list(JOIN stale ", " stale)
+    message(FATAL_ERROR "${stale}: not what targets.txt and the version make. Write them "
+      "with cmake -P cmake/scripts/machines.cmake")
+  endif()
+elseif(mode STREQUAL "install")
+  this_builder()
+  readme_lines(table install)
+  foreach(line IN LISTS install)
+    string(REPLACE "${semicolon}" ";" line "${line}")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${line}")
+  endforeach()
+elseif(mode STREQUAL "version")
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${version}")
 elseif(mode STREQUAL "column")
   if(NOT file IN_LIST target_columns)
     message(FATAL_ERROR "targets.txt has no column '${file}': ${target_columns}")
