@@ -5,15 +5,45 @@
 # code for, never the kernel's name for the machine, which under linux32,
 # or for an armhf userland on an arm64 kernel, is not what the program is
 # built for. The builder is its row of builders.txt (cmake/builders.cmake).
-set(ask_target "")
-if(CMAKE_CXX_COMPILER_TARGET)
-  set(ask_target "${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET}")
-endif()
-execute_process(
-  COMMAND "${CMAKE_CXX_COMPILER}" ${ask_target} -dumpmachine
-  OUTPUT_VARIABLE HALLO_GNU_TYPE
-  OUTPUT_STRIP_TRAILING_WHITESPACE
-  ERROR_QUIET)
+#
+# ask_compiler(VAR [OPTIONAL] [STDERR] ARG...) sets VAR to what the C++
+# compiler prints given ARGs, as it is for this build's target (clang's
+# --target= where the toolchain names one), and with no input: its standard
+# output, or with STDERR its standard error, less the white space at its
+# end. It stops if the compiler fails, unless OPTIONAL: VAR is then empty,
+# and the compiler's complaint unshown (MSVC has no -dumpmachine).
+function(ask_compiler var)
+  cmake_parse_arguments(PARSE_ARGV 1 ask "OPTIONAL;STDERR" "" "")
+  set(target "")
+  if(CMAKE_CXX_COMPILER_TARGET)
+    set(target "${CMAKE_CXX_COMPILE_OPTIONS_TARGET}${CMAKE_CXX_COMPILER_TARGET}")
+  endif()
+  if(ask_STDERR)
+    set(streams OUTPUT_QUIET ERROR_VARIABLE said)
+  else()
+    set(streams OUTPUT_VARIABLE said)
+  endif()
+  if(ask_OPTIONAL)
+    set(fatal "")
+    if(NOT ask_STDERR)
+      list(APPEND streams ERROR_QUIET)
+    endif()
+  else()
+    set(fatal COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+  execute_process(
+    COMMAND "${CMAKE_CXX_COMPILER}" ${target} ${ask_UNPARSED_ARGUMENTS}
+    INPUT_FILE /dev/null
+    ${streams}
+    RESULT_VARIABLE failed
+    ${fatal})
+  if(failed)
+    set(said "")
+  endif()
+  string(REGEX REPLACE "[ \t\r\n]+$" "" said "${said}")
+  set(${var} "${said}" PARENT_SCOPE)
+endfunction()
+ask_compiler(HALLO_GNU_TYPE OPTIONAL -dumpmachine)
 # clang names a vendor where GCC names none: x86_64-pc-linux-gnu,
 # wasm32-unknown-wasi.
 string(REGEX REPLACE "^([^-]+)-(pc|unknown)-(.+)$" "\\1-\\3" HALLO_GNU_TYPE "${HALLO_GNU_TYPE}")

@@ -181,11 +181,7 @@ macro(link_statically target)
     set(static_libc "${MUSL_LIBC}")
     set(static_runtime musl)
   else()
-    execute_process(
-      COMMAND "${CMAKE_CXX_COMPILER}" ${ask_target} -print-file-name=libc.a
-      OUTPUT_VARIABLE static_libc
-      OUTPUT_STRIP_TRAILING_WHITESPACE
-      COMMAND_ERROR_IS_FATAL ANY)
+    ask_compiler(static_libc -print-file-name=libc.a)
     file(REAL_PATH "${static_libc}" static_libc)
     set(static_runtime glibc)
   endif()

@@ -243,17 +243,9 @@ function(link_against_sysroot target)
   set(headers "${sysroot}/usr/${HALLO_GNU_TYPE}/include")
 
   # The compiler's own include folders, up to its GCC one, as it lists them.
-  execute_process(
-    COMMAND "${CMAKE_CXX_COMPILER}" ${ask_target} -xc++ -E -v -
-    INPUT_FILE /dev/null
-    OUTPUT_QUIET
-    ERROR_VARIABLE said
-    COMMAND_ERROR_IS_FATAL ANY)
-  execute_process(
-    COMMAND "${CMAKE_CXX_COMPILER}" ${ask_target} -print-file-name=include
-    OUTPUT_VARIABLE gcc_include
-    OUTPUT_STRIP_TRAILING_WHITESPACE
-    COMMAND_ERROR_IS_FATAL ANY)
+  # (ask_compiler is cmake/machine.cmake's, which every build includes.)
+  ask_compiler(said STDERR -xc++ -E -v -)
+  ask_compiler(gcc_include -print-file-name=include)
   file(REAL_PATH "${gcc_include}" gcc_include)
   string(REGEX MATCH "#include <\\.\\.\\.> search starts here:\n(.*)\nEnd of search list" list "${said}")
   string(REPLACE "\n" ";" list "${CMAKE_MATCH_1}")
