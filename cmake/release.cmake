@@ -55,9 +55,9 @@ foreach(row IN LISTS target_rows)
     list(APPEND release "${file}" "${HALLO_BUILD_ROOT}/${row_workflow}")
   endforeach()
 endforeach()
-set(HALLO_SOURCE_TARBALL "${PROJECT_NAME}-${PROJECT_VERSION}.tar.gz")
-set(HALLO_SOURCE_RPM "${PROJECT_NAME}-${PROJECT_VERSION}-1.src.rpm")
-set(HALLO_IMAGE_FILE "${PROJECT_NAME}-${PROJECT_VERSION}-oci.tar")
+release_file(HALLO_SOURCE_TARBALL source "${PROJECT_VERSION}")
+release_file(HALLO_SOURCE_RPM rpm "${PROJECT_VERSION}" src)
+release_file(HALLO_IMAGE_FILE oci "${PROJECT_VERSION}")
 list(APPEND release
   "${HALLO_SOURCE_TARBALL}" "${HALLO_BUILD_ROOT}/source"
   "${HALLO_SOURCE_RPM}" "${HALLO_BUILD_ROOT}/source"

@@ -25,8 +25,10 @@ endmacro()
 # every build packs it and the release lists it: KIND tar.gz or zip, a
 # target's archive, ARCH its target (hallo-1.0.0-linux-armhf.tar.gz); deb
 # or rpm, ARCH its Debian or RPM architecture (hallo_1.0.0_armhf.deb,
-# hallo-1.0.0-1.armv7hl.rpm); npm, a WebAssembly module's npm package
-# (hallo-wasi-1.0.0.tgz).
+# hallo-1.0.0-1.armv7hl.rpm, and the source RPM's, src:
+# hallo-1.0.0-1.src.rpm); npm, a WebAssembly module's npm package
+# (hallo-wasi-1.0.0.tgz); source, the source tarball (hallo-1.0.0.tar.gz);
+# oci, the container image (hallo-1.0.0-oci.tar).
 function(release_file var kind version)
   if(kind STREQUAL "deb")
     set(name "hallo_${version}_${ARGN}.deb")
@@ -34,8 +36,14 @@ function(release_file var kind version)
     set(name "hallo-${version}-1.${ARGN}.rpm")
   elseif(kind STREQUAL "npm")
     set(name "hallo-wasi-${version}.tgz")
-  else()
+  elseif(kind STREQUAL "source")
+    set(name "hallo-${version}.tar.gz")
+  elseif(kind STREQUAL "oci")
+    set(name "hallo-${version}-oci.tar")
+  elseif(kind STREQUAL "tar.gz" OR kind STREQUAL "zip")
     set(name "hallo-${version}-${ARGN}.${kind}")
+  else()
+    message(FATAL_ERROR "release_file: no release file is of the kind '${kind}'")
   endif()
   set(${var} "${name}" PARENT_SCOPE)
 endfunction()

@@ -1,5 +1,5 @@
-# Writes the container image, NAME-VERSION-oci.tar with a SHA-256 file
-# beside it, into DIRECTORY:
+# Writes the container image, hallo-VERSION-oci.tar (as release_file names
+# it, cmake/targets.cmake) with a SHA-256 file beside it, into DIRECTORY:
 #
 #   cmake -DSOURCE_DIR=... -DGIT=... -DBUILD_ROOT=... -DWORK=... -DNAME=hallo -DVERSION=...
 #         -DLICENSE=MIT -DSUMMARY=... -P image.cmake -- DIRECTORY
@@ -196,7 +196,8 @@ execute_process(
   COMMAND_ERROR_IS_FATAL ANY)
 file(RENAME "${layout}/index.json.new" "${layout}/index.json")
 
-set(archive "${directory}/${NAME}-${VERSION}-oci.tar")
+release_file(archive oci "${VERSION}")
+set(archive "${directory}/${archive}")
 file(MAKE_DIRECTORY "${directory}")
 execute_process(
   COMMAND "${TAR}" --create --file "${archive}" --directory "${layout}"

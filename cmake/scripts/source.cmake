@@ -1,4 +1,4 @@
-# Writes the source release into DIRECTORY: NAME-VERSION.tar.gz, with a
+# Writes the source release into DIRECTORY: hallo-VERSION.tar.gz, with a
 # SHA-256 file beside it, signed when a key is given:
 #
 #   cmake -DSOURCE_DIR=... -DPROJECT=hallo -DRECIPE=... -DPACKAGER=... -DDIRECTORY=...
@@ -19,8 +19,9 @@
 # the modes' umask and the compressor are fixed here, gzip without a name or
 # a time in its header.
 #
-# Then rpmbuild makes the source RPM, NAME-VERSION-1.src.rpm, of the tarball
-# and the recipe, which rpmbuild --rebuild turns into the binary RPM.
+# Then rpmbuild makes the source RPM, hallo-VERSION-1.src.rpm, of the tarball
+# and the recipe, which rpmbuild --rebuild turns into the binary RPM. Both
+# are named as the release names them (release_file, cmake/targets.cmake).
 #
 # With HALLO_SIGNING_KEY in the environment, the tarball gets its detached,
 # armored signature, NAME-VERSION.tar.gz.asc, and the source RPM its own,
@@ -36,6 +37,7 @@ if(signing_key)
   signing_require_rpm()
 endif()
 include("${CMAKE_CURRENT_LIST_DIR}/../sha256-file.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../targets.cmake")
 
 file(REAL_PATH "${SOURCE_DIR}" source_dir)
 if(NOT EXISTS "${source_dir}/.git")
@@ -62,7 +64,8 @@ file(STRINGS "${RECIPE}" recipe_version REGEX "^Version: ")
 if(NOT recipe_version MATCHES " ${version}$")
   message(FATAL_ERROR "${RECIPE} is not of the commit's version ${version}: configure again")
 endif()
-set(tarball "${DIRECTORY}/${name}.tar.gz")
+release_file(tarball_name source "${version}")
+set(tarball "${DIRECTORY}/${tarball_name}")
 
 execute_process(
   COMMAND ${git} rev-parse --path-format=absolute --git-common-dir
@@ -108,7 +111,7 @@ message(STATUS "Wrote ${tarball}")
 # fakeroot, as rpm records the packer as its files' owner.
 include("${CMAKE_CURRENT_LIST_DIR}/../source-date.cmake")
 source_state_date(date "${source_dir}")
-set(srpm "${PROJECT}-${version}-1.src.rpm")
+release_file(srpm rpm "${version}" src)
 set(srpm_path "${DIRECTORY}/${srpm}")
 file(REMOVE "${srpm_path}" "${srpm_path}.sha256")
 scratch_folder(top rpm)
@@ -161,7 +164,7 @@ if(signing_key)
   endif()
   file(REMOVE_RECURSE "${scratch}")
   if(why)
-    message(FATAL_ERROR "${name}.tar.gz is not signed with ${signing_key}: ${why}")
+    message(FATAL_ERROR "${tarball_name} is not signed with ${signing_key}: ${why}")
   endif()
   message(STATUS "Wrote ${tarball}.asc")
 endif()
