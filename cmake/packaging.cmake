@@ -26,14 +26,49 @@ add_custom_target(record-source-state ALL
 # the target `packages` (below), not by cpack alone.
 set(HALLO_PACKAGE_DIRECTORY "${PROJECT_BINARY_DIR}/packages" CACHE PATH
   "Where the target packages writes the release packages")
-if(WIN32)
+# The Debian and RPM packages, each where targets.txt gives the machine an
+# architecture for it (below).
+set(deb_default OFF)
+if(HALLO_ROW_DEBIAN AND NOT HALLO_ROW_DEBIAN STREQUAL -)
+  set(deb_default ON)
+endif()
+set(rpm_default OFF)
+if(HALLO_ROW_RPM AND NOT HALLO_ROW_RPM STREQUAL -)
+  set(rpm_default ON)
+endif()
+option(HALLO_DEB "Make a Debian package beside the tar.gz" ${deb_default})
+option(HALLO_RPM "Make an RPM package beside the tar.gz" ${rpm_default})
+# The release files that this build packs, each with a SHA-256 file beside
+# it, as the release names them for its row (release_packages,
+# cmake/targets.cmake), less a package that its option turns off.
+set(deb_architecture -)
+if(HALLO_DEB)
+  set(deb_architecture "${HALLO_ROW_DEBIAN}")
+endif()
+set(rpm_architecture -)
+if(HALLO_RPM)
+  set(rpm_architecture "${HALLO_ROW_RPM}")
+endif()
+release_packages(HALLO_PACKAGES "${PROJECT_VERSION}" "${HALLO_TARGET}" "${HALLO_GNU_TYPE}"
+  "${deb_architecture}" "${rpm_architecture}")
+set(HALLO_ARCHIVE "${HALLO_PACKAGES_ARCHIVE}")
+set(HALLO_DEB_FILE "${HALLO_PACKAGES_DEB}")
+set(HALLO_RPM_FILE "${HALLO_PACKAGES_RPM}")
+set(HALLO_NPM_FILE "${HALLO_PACKAGES_NPM}")
+set(package_DEB Debian)
+set(package_RPM RPM)
+foreach(kind IN ITEMS DEB RPM)
+  if(HALLO_${kind} AND NOT HALLO_${kind}_FILE)
+    message(FATAL_ERROR "targets.txt gives ${HALLO_GNU_TYPE} no ${package_${kind}} "
+      "architecture: configure with -DHALLO_${kind}=OFF")
+  endif()
+endforeach()
+archive_kind(archive_kind "${HALLO_GNU_TYPE}")
+if(archive_kind STREQUAL "zip")
   set(CPACK_GENERATOR ZIP)
-  set(archive_kind zip)
 else()
   set(CPACK_GENERATOR TGZ)
-  set(archive_kind tar.gz)
 endif()
-release_file(HALLO_ARCHIVE ${archive_kind} "${PROJECT_VERSION}" "${HALLO_TARGET}")
 # CPack gives the name its extension.
 string(REPLACE ".${archive_kind}" "" CPACK_PACKAGE_FILE_NAME "${HALLO_ARCHIVE}")
 # CPack's work folder for this target alone, so that workflows for other
@@ -79,17 +114,6 @@ set(HALLO_DEB_PROGRAMS "")
 # archive is packed, cmake/scripts/deb-package.cmake and cmake/scripts/rpm-package.cmake make them from what
 # the install rule installs, with dpkg-deb and rpmbuild.
 set(HALLO_RPM_PROGRAMS "")
-# Each where targets.txt gives the machine an architecture for it.
-set(deb_default OFF)
-if(HALLO_ROW_DEBIAN AND NOT HALLO_ROW_DEBIAN STREQUAL -)
-  set(deb_default ON)
-endif()
-set(rpm_default OFF)
-if(HALLO_ROW_RPM AND NOT HALLO_ROW_RPM STREQUAL -)
-  set(rpm_default ON)
-endif()
-option(HALLO_DEB "Make a Debian package beside the tar.gz" ${deb_default})
-option(HALLO_RPM "Make an RPM package beside the tar.gz" ${rpm_default})
 set(CPACK_PACKAGE_CONTACT "hallo maintainers <maintainers@users.noreply.c-seed-0b852623.example>"
   CACHE STRING "Who answers for the packages: their Maintainer and Packager")
 if(HALLO_DEB OR HALLO_RPM)
@@ -98,7 +122,6 @@ if(HALLO_DEB OR HALLO_RPM)
   list(APPEND HALLO_PACK_PROGRAMS GZIP gzip gzip)
 endif()
 if(HALLO_DEB)
-  release_file(HALLO_DEB_FILE deb "${PROJECT_VERSION}" "${HALLO_ROW_DEBIAN}")
   list(APPEND CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/deb-package.cmake")
   set(CPACK_HALLO_DEB_ARCHITECTURE "${HALLO_ROW_DEBIAN}")
   set(CPACK_HALLO_DEB_FILE "${HALLO_DEB_FILE}")
@@ -113,9 +136,7 @@ endif()
 include("${CMAKE_CURRENT_LIST_DIR}/rpm-spec.cmake")
 set(HALLO_RPM_RECIPE "${PROJECT_BINARY_DIR}/${PROJECT_NAME}.spec")
 hallo_rpm_spec("${HALLO_RPM_RECIPE}")
-set(HALLO_RPM_FILE "")
 if(HALLO_RPM)
-  release_file(HALLO_RPM_FILE rpm "${PROJECT_VERSION}" "${HALLO_ROW_RPM}")
   list(APPEND CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/rpm-package.cmake")
   set(CPACK_HALLO_RPM_RECIPE "${HALLO_RPM_RECIPE}")
   set(CPACK_HALLO_RPM_ARCHITECTURE "${HALLO_ROW_RPM}")
@@ -125,9 +146,7 @@ endif()
 # A WebAssembly module is an npm package too, hallo-wasi-VERSION.tgz, whose
 # command runs it under Node: cmake/scripts/npm.cmake packs it with npm pack
 # once the archive is packed, from wasm/package.json.in.
-set(HALLO_NPM_FILE "")
-if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
-  release_file(HALLO_NPM_FILE npm "${PROJECT_VERSION}")
+if(HALLO_NPM_FILE)
   list(APPEND CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/npm.cmake")
   set(CPACK_HALLO_NPM_FILE "${HALLO_NPM_FILE}")
   set(CPACK_HALLO_PACKAGE_JSON "${PROJECT_BINARY_DIR}/npm/package.json")
@@ -136,18 +155,6 @@ if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
   set(CPACK_HALLO_BINARY_DIR "${PROJECT_BINARY_DIR}")
 endif()
 include(CPack)
-
-# The release files that this build packs, each with a SHA-256 file beside it.
-set(HALLO_PACKAGES "${HALLO_ARCHIVE}")
-if(HALLO_DEB)
-  list(APPEND HALLO_PACKAGES "${HALLO_DEB_FILE}")
-endif()
-if(HALLO_RPM)
-  list(APPEND HALLO_PACKAGES "${HALLO_RPM_FILE}")
-endif()
-if(HALLO_NPM_FILE)
-  list(APPEND HALLO_PACKAGES "${HALLO_NPM_FILE}")
-endif()
 
 # How the release is packed, followed by the folder to pack into: cpack under
 # fakeroot (cmake/scripts/pack.cmake), once all it runs is found. The target

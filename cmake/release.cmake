@@ -50,7 +50,8 @@ set(HALLO_CHECKSUMS_COMMAND ${HALLO_SCRATCH_COMMAND} "${CMAKE_COMMAND}" "-DSOURC
 set(release "")
 foreach(row IN LISTS target_rows)
   read_target_row("${row}")
-  target_packages(files "${PROJECT_VERSION}")
+  release_packages(files "${PROJECT_VERSION}" "${row_target}" "${row_gnu_type}" "${row_debian}"
+    "${row_rpm}")
   foreach(file IN LISTS files)
     list(APPEND release "${file}" "${HALLO_BUILD_ROOT}/${row_workflow}")
   endforeach()

@@ -48,28 +48,49 @@ function(release_file var kind version)
   set(${var} "${name}" PARENT_SCOPE)
 endfunction()
 
-# target_packages(VAR VERSION) after read_target_row: the release files that
-# the row's workflow packs: its archive (a zip for Windows, else a tar.gz),
-# its Debian and RPM packages where it has an architecture for them, and a
-# WebAssembly module's npm package. Each has a SHA-256 file beside it.
-function(target_packages var version)
-  set(kind tar.gz)
-  if(row_format MATCHES "^pei-")
-    set(kind zip)
+# archive_kind(VAR GNU_TYPE): the kind of a machine's archive, by its GNU
+# type: a zip for Windows (MinGW's, or the name a compiler without
+# -dumpmachine gets, cmake/machine.cmake), which opens one itself, else a
+# tar.gz.
+function(archive_kind var gnu_type)
+  if(gnu_type MATCHES "-mingw32$|-windows(-|$)|^windows-")
+    set(${var} zip PARENT_SCOPE)
+  else()
+    set(${var} tar.gz PARENT_SCOPE)
   endif()
-  release_file(files ${kind} "${version}" "${row_target}")
-  if(NOT row_debian STREQUAL -)
-    release_file(file deb "${version}" "${row_debian}")
-    list(APPEND files "${file}")
+endfunction()
+
+# release_packages(VAR VERSION TARGET GNU_TYPE DEBIAN RPM): the release files
+# that a build for the machine TARGET, of that GNU type, packs, in the order
+# it packs them: its archive (archive_kind), its Debian and RPM packages
+# where DEBIAN and RPM name an architecture for them (- or nothing for
+# none), and a WebAssembly module's npm package. Each has a SHA-256 file
+# beside it. VAR is set to them all, and VAR_ARCHIVE, VAR_DEB, VAR_RPM and
+# VAR_NPM to each, or to nothing where there is none. The build asks it of
+# its own row and options, the release of every row: the two agree.
+function(release_packages var version target gnu_type debian rpm)
+  archive_kind(kind "${gnu_type}")
+  release_file(file_archive ${kind} "${version}" "${target}")
+  set(file_deb "")
+  set(file_rpm "")
+  set(file_npm "")
+  if(debian AND NOT debian STREQUAL -)
+    release_file(file_deb deb "${version}" "${debian}")
   endif()
-  if(NOT row_rpm STREQUAL -)
-    release_file(file rpm "${version}" "${row_rpm}")
-    list(APPEND files "${file}")
+  if(rpm AND NOT rpm STREQUAL -)
+    release_file(file_rpm rpm "${version}" "${rpm}")
   endif()
-  if(row_toolchain STREQUAL "wasi")
-    release_file(file npm "${version}")
-    list(APPEND files "${file}")
+  if(gnu_type MATCHES "^wasm32-wasi")
+    release_file(file_npm npm "${version}")
   endif()
+  set(files "")
+  foreach(package IN ITEMS archive deb rpm npm)
+    string(TOUPPER "${package}" suffix)
+    set(${var}_${suffix} "${file_${package}}" PARENT_SCOPE)
+    if(file_${package})
+      list(APPEND files "${file_${package}}")
+    endif()
+  endforeach()
   set(${var} "${files}" PARENT_SCOPE)
 endfunction()
 

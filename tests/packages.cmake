@@ -13,17 +13,13 @@ set_tests_properties("packages: pack into a scratch folder" PROPERTIES FIXTURES_
 set(package_tests "")
 
 # The archive's entries, as expected/KIND-contents.txt has them, and that
-# its program writes the report: a zip for Windows, a tar.gz for Linux, and
-# for WebAssembly a tar.gz that also holds the runner and the page.
-if(WIN32)
-  set(kind zip)
-  set(contents zip)
-elseif(CMAKE_SYSTEM_NAME STREQUAL "WASI")
-  set(kind tar.gz)
+# its program writes the report: of the kind that the machine packs
+# (archive_kind), and for WebAssembly a tar.gz that also holds the runner
+# and the page.
+archive_kind(kind "${HALLO_GNU_TYPE}")
+set(contents "${kind}")
+if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
   set(contents wasi)
-else()
-  set(kind tar.gz)
-  set(contents tar.gz)
 endif()
 set(archive "${packed}/${HALLO_ARCHIVE}")
 set(check_archive "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-archive.sh")
