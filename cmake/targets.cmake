@@ -94,6 +94,19 @@ function(release_packages var version target gnu_type debian rpm)
   set(${var} "${files}" PARENT_SCOPE)
 endfunction()
 
+# wine_loader(VAR GNU_TYPE): how Wine runs a Windows program of that GNU
+# type, as a list: the loader, the WINEARCH of its prefix, and the Debian
+# package that has the loader. 64-bit Windows runs under wine64; 32-bit
+# Windows under wine32's loader, in a 32-bit prefix, so that it needs no
+# 64-bit Wine at all. The toolchain runs it so, and the README says so.
+function(wine_loader var gnu_type)
+  if(gnu_type MATCHES "^x86_64-")
+    set(${var} wine64 win64 wine64 PARENT_SCOPE)
+  else()
+    set(${var} wine win32 wine32 PARENT_SCOPE)
+  endif()
+endfunction()
+
 # static_runtime(VAR) after read_target_row: the static program's C runtime
 # by its name, musl or glibc; glibc also where the builder has no musl for
 # the machine (builder_no_musl, cmake/builders.cmake's this_builder).

@@ -105,15 +105,15 @@ function(readme_lines table_var install_var)
       set(under "`qemu-${row_cpu}`")
       list(APPEND cross "${row_compiler}")
     elseif(row_toolchain STREQUAL "mingw-w64")
-      # 64-bit Windows runs under wine64, 32-bit under wine32's loader, as
-      # cmake/toolchains/mingw-w64.cmake has them.
-      if(row_gnu_type MATCHES "^x86_64-")
-        set(under "`wine64`")
-        list(APPEND windows_lines "apt-get install ${row_compiler} wine64")
-      else()
-        set(under "`wine` (wine32)")
-        list(APPEND windows_lines "apt-get install ${row_compiler} wine32")
+      # The loader that the toolchain runs it under, and its package where
+      # that is named otherwise.
+      wine_loader(wine "${row_gnu_type}")
+      list(POP_FRONT wine loader wine_arch package)
+      set(under "`${loader}`")
+      if(NOT package STREQUAL loader)
+        string(APPEND under " (${package})")
       endif()
+      list(APPEND windows_lines "apt-get install ${row_compiler} ${package}")
     elseif(row_toolchain STREQUAL "wasi")
       # The module's tests need wabt's wasm-objdump, and a browser.
       set(under "`node`, `chromium`")

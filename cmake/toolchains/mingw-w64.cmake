@@ -11,17 +11,12 @@ list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CROSS_TRIPLET)
 set(CMAKE_SYSTEM_NAME Windows)
 string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR "${CROSS_TRIPLET}")
 
-# 64-bit Windows runs under wine64; 32-bit Windows under wine32's loader, in a
-# 32-bit prefix, so that it needs no 64-bit Wine at all.
-if(CMAKE_SYSTEM_PROCESSOR STREQUAL x86_64)
-  set(wine_loader wine64)
-  set(wine_arch win64)
-  set(wine_package wine64)
-  set(note "")
-else()
-  set(wine_loader wine)
-  set(wine_arch win32)
-  set(wine_package wine32)
+# Which of Wine's loaders runs it, in what prefix (cmake/targets.cmake).
+include("${CMAKE_CURRENT_LIST_DIR}/../targets.cmake")
+wine_loader(wine "${CROSS_TRIPLET}")
+list(POP_FRONT wine wine_loader wine_arch wine_package)
+set(note "")
+if(wine_package STREQUAL "wine32")
   set(note NOTE " (Debian has wine32 once dpkg --add-architecture i386 and apt-get update have run)")
 endif()
 
