@@ -75,3 +75,16 @@ if(NOT HALLO_TARGET)
   set(HALLO_TARGET "${HALLO_GNU_TYPE}")
   message(STATUS "targets.txt has no row for the GNU type '${HALLO_GNU_TYPE}'")
 endif()
+
+# A cross-built Linux program runs here under qemu-user for the row's
+# processor, with the target's own loader and libraries from /usr/GNU-TYPE.
+# qemu-user hands the builder's environment to the program, LD_PRELOAD too,
+# which names a library of this machine (faketime's, say) that the target's
+# loader cannot load and says so: the program gets no such variable. A
+# static program needs neither loader nor library: qemu alone runs it
+# (STATIC_EMULATOR).
+if(HALLO_ROW_TOOLCHAIN STREQUAL "linux-cross")
+  require_programs("This build for ${HALLO_GNU_TYPE}" PROGRAMS QEMU "qemu-${HALLO_ROW_CPU}" qemu-user)
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${QEMU}" -U LD_PRELOAD -L "/usr/${HALLO_GNU_TYPE}")
+  set(STATIC_EMULATOR "${QEMU}" -U LD_PRELOAD)
+endif()

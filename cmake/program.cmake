@@ -155,7 +155,18 @@ endif()
 # glibc's for main.cpp (a.cpp includes none), and its start files and libc.a
 # come first at the link, gcc giving only crtbegin/crtend and libgcc. The
 # packages hold the dynamic program alone, as distributions ship it.
-option(HALLO_STATIC "Also build hallo-static, linked with a static C runtime" OFF)
+# ROW builds it where the machine's row names a static C runtime, as every
+# Linux machine's workflow does (presets/base.json).
+set(HALLO_STATIC OFF CACHE STRING
+  "Also build hallo-static, linked with a static C runtime: ON, OFF, or ROW, where targets.txt names one")
+set_property(CACHE HALLO_STATIC PROPERTY STRINGS ON OFF ROW)
+set(build_static "${HALLO_STATIC}")
+if(build_static STREQUAL "ROW")
+  set(build_static OFF)
+  if(HALLO_ROW_STATIC AND NOT HALLO_ROW_STATIC STREQUAL -)
+    set(build_static ON)
+  endif()
+endif()
 # link_statically(TARGET) links a program of this build with the machine's
 # static C runtime, and sets static_libc to the libc.a it is linked with and
 # static_runtime to the runtime's name, musl or glibc.
@@ -187,7 +198,7 @@ macro(link_statically target)
   endif()
   target_link_options(${target} PRIVATE -static)
 endmacro()
-if(HALLO_STATIC)
+if(build_static)
   hallo_program(hallo-static)
   link_statically(hallo-static)
   # The static program holds its C runtime, whose copyright notice goes with

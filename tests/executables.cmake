@@ -30,7 +30,7 @@ foreach(program IN LISTS executables)
       COMMAND ${check_executable} ${check} "$<TARGET_FILE:${program}>" ${executable_args_${check}})
   endforeach()
 endforeach()
-if(HALLO_STATIC)
+if(TARGET hallo-static)
   add_test(NAME "static executable: stripped"
     COMMAND ${when_stripped} ${check_executable} stripped "$<TARGET_FILE:hallo-static>")
   set_tests_properties("static executable: stripped" PROPERTIES SKIP_RETURN_CODE 77)

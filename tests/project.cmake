@@ -6,7 +6,7 @@ add_test(NAME "project: what targets.txt and the version make is written"
   COMMAND ${machines} check)
 #   file                       how it went stale
 set(stale_cases [[
-presets/targets.json          s/"HALLO_STATIC": "ON"/"HALLO_STATIC": "OFF"/
+presets/targets.json          s/"CMAKE_CXX_COMPILER": "g++"/"CMAKE_CXX_COMPILER": "c++"/
 README.md                     s/^| Linux x86-64 |/| Linux amd64 |/
 BUILDING.md                   s/hallo-[0-9.]*\.tar\.gz/hallo-0.0.1.tar.gz/
 packaging/sysroots.sha256     $a 0000  libc6-sh4-cross_2.31-9cross4_all.deb
@@ -39,7 +39,7 @@ endforeach()
 #   toolchain     its settings, for a machine that has no compiler here
 set(missing_toolchains [[
 mingw-w64     -DCROSS_TRIPLET=nowhere-w64-mingw32
-linux-cross   -DCROSS_TRIPLET=nowhere-linux-gnu -DQEMU_CPU=nowhere
+linux-cross   -DCROSS_TRIPLET=nowhere-linux-gnu
 ]])
 table_rows(missing_toolchains "${missing_toolchains}")
 foreach(row IN LISTS missing_toolchains)
