@@ -10,19 +10,22 @@ set(oci "${image}" "${PROJECT_NAME}" "${PROJECT_VERSION}" "${HALLO_SOURCE_STATE}
   "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}")
 set(date_command "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" "-DGIT=${GIT}"
   -P "${PROJECT_SOURCE_DIR}/cmake/source-date.cmake")
-set(platforms "")
-set(all_licenses "${HALLO_LICENSE}")
+# What the image should say is expected/'s, not worked out here as the image
+# script works it out, so that a mistake the two share is still caught: the
+# platforms of its index, in order (oci-platforms.txt), and the licences of
+# an image of each C runtime and of the index (oci-licenses.txt, "musl
+# LICENSES", "index LICENSES"). Which runtime each platform's program holds
+# is its row's, and the builder's (static_runtime).
+file(STRINGS "${CMAKE_CURRENT_SOURCE_DIR}/expected/oci-platforms.txt" platforms)
+file(STRINGS "${CMAKE_CURRENT_SOURCE_DIR}/expected/oci-licenses.txt" expected_licenses)
+foreach(line IN LISTS expected_licenses)
+  string(REGEX MATCH "^([^ ]+) (.+)$" line "${line}")
+  set("licenses_${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}")
+endforeach()
 foreach(row IN LISTS target_rows)
   read_target_row("${row}")
-  if(NOT row_platform STREQUAL -)
-    list(APPEND platforms "${row_platform}")
+  if(row_platform IN_LIST platforms)
     static_runtime(runtime)
-    static_runtime_license(runtime_license ${runtime})
-    set(licenses "${HALLO_LICENSE}")
-    if(NOT runtime_license STREQUAL HALLO_LICENSE)
-      set(licenses "${HALLO_LICENSE} AND ${runtime_license}")
-    endif()
-    list(APPEND all_licenses ${runtime_license})
     # musl keeps a layer within 40 KiB; glibc's static runtime is ten
     # times that, and has no bound.
     set(max_layer 40960)
@@ -30,14 +33,12 @@ foreach(row IN LISTS target_rows)
       set(max_layer -)
     endif()
     add_test(NAME "oci: ${row_platform}"
-      COMMAND ${check_oci} platform ${oci} "${row_platform}" "${licenses}" "${row_header}" ${max_layer}
-        "${PROJECT_SOURCE_DIR}/LICENSE" ${runtime}
+      COMMAND ${check_oci} platform ${oci} "${row_platform}" "${licenses_${runtime}}" "${row_header}"
+        ${max_layer} "${PROJECT_SOURCE_DIR}/LICENSE" ${runtime}
         "${HALLO_BUILD_ROOT}/${row_workflow}/static-runtime/${runtime}/copyright" ${date_command})
   endif()
 endforeach()
-list(REMOVE_DUPLICATES all_licenses)
-list(JOIN all_licenses " AND " all_licenses)
 list(LENGTH platforms count)
 list(JOIN platforms " " platforms)
 add_test(NAME "oci: one index of ${count} platforms, named ${PROJECT_NAME}:${PROJECT_VERSION}"
-  COMMAND ${check_oci} index ${oci} "${all_licenses}" "${platforms}" ${date_command})
+  COMMAND ${check_oci} index ${oci} "${licenses_index}" "${platforms}" ${date_command})
