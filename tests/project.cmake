@@ -10,6 +10,7 @@ presets/targets.json          s/"CMAKE_CXX_COMPILER": "g++"/"CMAKE_CXX_COMPILER"
 README.md                     s/^| Linux x86-64 |/| Linux amd64 |/
 BUILDING.md                   s/hallo-[0-9.]*\.tar\.gz/hallo-0.0.1.tar.gz/
 packaging/sysroots.sha256     $a 0000  libc6-sh4-cross_2.31-9cross4_all.deb
+tests/expected/oci-platforms.txt  $a linux/sh4
 ]])
 table_rows(stale_cases "${stale_cases}")
 set(copy "${CMAKE_CURRENT_BINARY_DIR}/stale")
@@ -22,8 +23,9 @@ foreach(row IN LISTS stale_cases)
         set -eu
         top=$1 copy=$2 file=$3 edit=$4
         shift 4
-        rm -rf "$copy" && mkdir -p "$copy/presets" "$copy/packaging"
-        for name in presets/targets.json packaging/sysroots.sha256 README.md BUILDING.md HACKING.md RELEASING.md
+        rm -rf "$copy" && mkdir -p "$copy/presets" "$copy/packaging" "$copy/tests/expected"
+        for name in presets/targets.json packaging/sysroots.sha256 tests/expected/oci-platforms.txt \
+            README.md BUILDING.md HACKING.md RELEASING.md
         do
             cp "$top/$name" "$copy/$name"
         done

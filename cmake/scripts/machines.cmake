@@ -6,7 +6,8 @@
 #       writes them all: the machines' presets (presets/targets.json), the
 #       blocks of the texts between "<!-- written by machines.cmake: NAME -->"
 #       and "<!-- end of NAME -->", the version of every release file that
-#       the texts name, and the sysroots' pins of the Linux machines alone
+#       the texts name, the sysroots' pins of the Linux machines alone, and
+#       the image's platforms that its tests expect
 #   cmake -P cmake/scripts/machines.cmake -- check [TOP]
 #       fails, naming each file of the project (or of a copy of it at TOP)
 #       that is not what they make, and the command above
@@ -238,6 +239,18 @@ function(written var name)
     set(${var} "${text}" PARENT_SCOPE)
     return()
   endif()
+  if(name STREQUAL "tests/expected/oci-platforms.txt")
+    # What the image's index must hold, in the rows' order.
+    set(text "")
+    foreach(row IN LISTS target_rows)
+      read_target_row("${row}")
+      if(NOT row_platform STREQUAL -)
+        string(APPEND text "${row_platform}\n")
+      endif()
+    endforeach()
+    set(${var} "${text}" PARENT_SCOPE)
+    return()
+  endif()
   file(READ "${top}/${name}" text)
   if(name STREQUAL "packaging/sysroots.sha256")
     # The pins of the Linux machines that targets.txt has, and no other.
@@ -291,7 +304,8 @@ function(written var name)
   string(REGEX REPLACE "(hallo[-_:]|hallo-wasi-)[0-9]+\\.[0-9]+\\.[0-9]+" "\\1${version}" text "${text}")
   set(${var} "${text}" PARENT_SCOPE)
 endfunction()
-set(written_files presets/targets.json packaging/sysroots.sha256 ${texts})
+set(written_files presets/targets.json packaging/sysroots.sha256 tests/expected/oci-platforms.txt
+  ${texts})
 
 if(mode STREQUAL "write")
   text_blocks()
