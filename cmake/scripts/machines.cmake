@@ -33,6 +33,16 @@ file(STRINGS "${top}/CMakeLists.txt" version REGEX "^  VERSION ")
 string(STRIP "${version}" version)
 string(REPLACE "VERSION " "" version "${version}")
 
+# qemu_words(VAR) after read_target_row: the qemu-user command that runs the
+# row's programs, with its processor model where the row names one.
+function(qemu_words var)
+  set(words "${row_qemu}")
+  if(NOT row_qemu_cpu STREQUAL -)
+    string(APPEND words " -cpu ${row_qemu_cpu}")
+  endif()
+  set(${var} "${words}" PARENT_SCOPE)
+endfunction()
+
 # The presets of one row, as lines of JSON, one preset each, in the lists
 # configure_lines, build_lines, test_lines and workflow_lines.
 macro(row_presets)
@@ -45,7 +55,8 @@ macro(row_presets)
     set(how "built with ${row_compiler}, tested and packed")
   elseif(row_toolchain STREQUAL "linux-cross")
     set(variables "\"CROSS_TRIPLET\": \"${row_gnu_type}\"")
-    set(how "cross-built, tested under qemu-${row_cpu}, packed")
+    qemu_words(under)
+    set(how "cross-built, tested under ${under}, packed")
   elseif(row_toolchain STREQUAL "mingw-w64")
     set(variables "\"CROSS_TRIPLET\": \"${row_gnu_type}\", \"HALLO_TEST_PACKAGES\": \"ON\"")
     set(how "cross-built, tested under Wine, packed")
@@ -105,7 +116,8 @@ function(readme_lines table_var install_var)
     list(TRANSFORM files REPLACE "^(.+)$" "`\\1`")
     list(JOIN files ", " files)
     if(row_toolchain STREQUAL "linux-cross")
-      set(under "`qemu-${row_cpu}`")
+      qemu_words(under)
+      set(under "`${under}`")
       list(APPEND cross "${row_compiler}")
     elseif(row_toolchain STREQUAL "mingw-w64")
       # The loader that the toolchain runs it under, and its package where
