@@ -1,0 +1,41 @@
+# package_workflows: prints the workflows that pack, a line each: those
+# whose last step is the build preset WORKFLOW-pack.
+package_workflows() {
+    cmake --build --list-presets | sed -n 's/^  "\([^"]*\)-pack".*/\1/p'
+}
+
+# run_workflows WORKFLOW...: runs the workflows named in the current
+# checkout, side by side, each with its log in build/logs/, except those
+# that read what the others made: image, checksums and bench, after them. A
+# workflow that fails shows its log. .ci/run and a release manager
+# (RELEASING.md) source this, by .ci/workflows.sh; CI runs it as other users
+# too.
+run_workflows() {
+    local workflow failed=() after=()
+    local -A pids=()
+    mkdir -p build/logs
+    for workflow in "$@"; do
+        case $workflow in
+            image | checksums | bench) after+=("$workflow") ;;
+            *)
+                cmake --workflow --preset "$workflow" >"build/logs/$workflow.log" 2>&1 &
+                pids[$workflow]=$!
+                ;;
+        esac
+    done
+    for workflow in "${!pids[@]}"; do
+        wait "${pids[$workflow]}" || failed+=("$workflow")
+    done
+    if [ "${#failed[@]}" = 0 ]; then
+        for workflow in "${after[@]}"; do
+            cmake --workflow --preset "$workflow" >"build/logs/$workflow.log" 2>&1 ||
+                { failed+=("$workflow") && break; }
+        done
+    fi
+    for workflow in "${failed[@]}"; do
+        echo "=== the workflow $workflow failed in $PWD:"
+        cat "build/logs/$workflow.log"
+    done
+    [ "${#failed[@]}" = 0 ] || return 1
+    echo "$PWD: $# workflows passed"
+}
