@@ -1,7 +1,9 @@
-# package_workflows: prints the workflows that pack, a line each: those
-# whose last step is the build preset WORKFLOW-pack.
+# package_workflows: prints the workflows that pack, a line each: one for
+# each row of targets.txt (whose presets end with the build preset
+# WORKFLOW-pack), in its order. Run at the top of a checkout or of the
+# source tarball.
 package_workflows() {
-    cmake --build --list-presets | sed -n 's/^  "\([^"]*\)-pack".*/\1/p'
+    cmake -P cmake/scripts/machines.cmake -- column workflow
 }
 
 # run_workflows WORKFLOW...: runs the workflows named in the current
