@@ -69,6 +69,18 @@ add_custom_target(checksums
     "${HALLO_PACKAGE_DIRECTORY}"
   VERBATIM)
 
+# distcheck: the source tarball in the package folder, unpacked under this
+# build folder, read-only, packs every machine's packages and the image
+# again, and they must be the same bytes as the package folder holds
+# (cmake/scripts/distcheck.cmake). The workflows that fill that folder, and
+# source, run first.
+add_custom_target(distcheck
+  COMMAND "${CMAKE_COMMAND}" "-DPACKAGES=${HALLO_PACKAGE_DIRECTORY}"
+    "-DWORK=${PROJECT_BINARY_DIR}/unpacked" "-DTARBALL=${HALLO_SOURCE_TARBALL}"
+    "-DIMAGE=${HALLO_IMAGE_FILE}" -P "${PROJECT_SOURCE_DIR}/cmake/scripts/distcheck.cmake"
+  USES_TERMINAL
+  VERBATIM)
+
 # `run` builds the program and runs it, showing its exit status instead of
 # failing the build on it: 1 is the program's normal status.
 add_custom_target(run

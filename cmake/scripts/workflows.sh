@@ -8,17 +8,18 @@ package_workflows() {
 
 # run_workflows WORKFLOW...: runs the workflows named in the current
 # checkout, side by side, each with its log in build/logs/, except those
-# that read what the others made: image, checksums and bench, after them. A
-# workflow that fails shows its log. .ci/run and a release manager
-# (RELEASING.md) source this, by .ci/workflows.sh; CI runs it as other users
-# too.
+# that read what the others made: image, checksums, bench and distcheck,
+# after them, in the order given. A workflow that fails shows its log.
+# .ci/run and a release manager (RELEASING.md) source this, by
+# .ci/workflows.sh, and the distcheck from the source tarball; CI runs it as
+# other users too.
 run_workflows() {
     local workflow failed=() after=()
     local -A pids=()
     mkdir -p build/logs
     for workflow in "$@"; do
         case $workflow in
-            image | checksums | bench) after+=("$workflow") ;;
+            image | checksums | bench | distcheck) after+=("$workflow") ;;
             *)
                 cmake --workflow --preset "$workflow" >"build/logs/$workflow.log" 2>&1 &
                 pids[$workflow]=$!
