@@ -139,9 +139,12 @@ endfunction()
 tree_state(unpacked)
 
 # The workflows run as from a shell, not as a part of this build: no make of
-# this one hands its jobs or its level down.
+# this one hands its jobs or its level down. And as where a user unpacks the
+# tarball, in no git checkout: a git that is run finds not the one that
+# WORK is in.
 execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env --unset=MAKEFLAGS --unset=MFLAGS --unset=MAKELEVEL
+    --unset=GIT_DIR --unset=GIT_WORK_TREE "GIT_CEILING_DIRECTORIES=${WORK}"
     bash "${CMAKE_CURRENT_LIST_DIR}/read-only.sh" "${tree}" build
     bash -c "source cmake/scripts/workflows.sh && run_workflows \"$@\"" distcheck ${workflows}
   RESULT_VARIABLE result)
