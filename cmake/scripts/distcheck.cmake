@@ -17,7 +17,8 @@
 #
 # HALLO_DISTCHECK_WORKFLOWS in the environment, where set, names the
 # workflows to run instead, some of those (spaces or semicolons between),
-# for a quicker check of the machines at hand.
+# for a quicker check of the machines at hand. Nothing may be signed: with
+# HALLO_SIGNING_KEY or HALLO_AUTHENTICODE_CERT set it stops at once.
 cmake_policy(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../targets.cmake")
 foreach(variable IN ITEMS PACKAGES WORK TARBALL IMAGE)
@@ -73,6 +74,17 @@ foreach(workflow IN LISTS workflows)
   endforeach()
 endforeach()
 list(JOIN workflows " " named)
+
+# An RPM's signature holds the time it was made, so a signed release is
+# never made again byte for byte: the distcheck checks the release before
+# it is signed.
+foreach(variable IN ITEMS HALLO_SIGNING_KEY HALLO_AUTHENTICODE_CERT)
+  if(NOT "$ENV{${variable}}" STREQUAL "")
+    message(FATAL_ERROR "The distcheck compares unsigned packages, and ${variable} is set: "
+      "run it, and the workflows that fill ${PACKAGES}, before signing, without "
+      "HALLO_SIGNING_KEY and HALLO_AUTHENTICODE_CERT")
+  endif()
+endforeach()
 
 # What it compares against must be there, before anything is built.
 if(NOT EXISTS "${PACKAGES}/${TARBALL}")
