@@ -8,8 +8,8 @@
 # The tarball is unpacked into WORK (what an earlier run left there goes
 # first), and its tree is made read-only but for its build/, where its
 # presets build and pack; there every package workflow, one for each row of
-# its targets.txt as package_workflows prints them, and then the image, run
-# side by side (cmake/scripts/workflows.sh). Every file that they pack must
+# targets.txt as package_workflows prints them, and then the image, run side
+# by side (the tarball's own cmake/scripts/workflows.sh). Every file that they pack must
 # be in PACKAGES, byte for byte, and every release file of theirs that is
 # there must have been made; every file that differs, is missing or is not
 # made is named. The tree outside build/ must be as unpacked, which holds
