@@ -112,7 +112,7 @@ set(HALLO_DEB_PROGRAMS "")
 # For Linux, the Debian package hallo_VERSION_ARCH.deb as well, and for the
 # machines that RPM distributions ship, hallo-VERSION-1.ARCH.rpm: once the
 # archive is packed, cmake/scripts/deb-package.cmake and cmake/scripts/rpm-package.cmake make them from what
-# the install rule installs, with dpkg-deb and rpmbuild.
+# the install rule installs, with debhelper and rpmbuild.
 set(HALLO_RPM_PROGRAMS "")
 set(CPACK_PACKAGE_CONTACT "hallo maintainers <maintainers@users.noreply.c-seed-0b852623.example>"
   CACHE STRING "Who answers for the packages: their Maintainer and Packager")
@@ -127,9 +127,15 @@ if(HALLO_DEB)
   set(CPACK_HALLO_DEB_FILE "${HALLO_DEB_FILE}")
   set(CPACK_HALLO_CROSSCOMPILING "${CMAKE_CROSSCOMPILING}")
   set(CPACK_HALLO_OBJDUMP "${CMAKE_OBJDUMP}")
-  list(APPEND HALLO_DEB_PROGRAMS DPKG_DEB dpkg-deb dpkg DPKG_GENCONTROL dpkg-gencontrol dpkg-dev)
+  # debhelper's tools, and the dpkg tools they run.
+  list(APPEND HALLO_DEB_PROGRAMS DPKG_DEB dpkg-deb dpkg DPKG_GENCONTROL dpkg-gencontrol dpkg-dev
+    DH_INSTALLDOCS dh_installdocs debhelper DH_INSTALLCHANGELOGS dh_installchangelogs debhelper
+    DH_LINTIAN dh_lintian debhelper DH_COMPRESS dh_compress debhelper
+    DH_FIXPERMS dh_fixperms debhelper DH_GENCONTROL dh_gencontrol debhelper
+    DH_MD5SUMS dh_md5sums debhelper DH_BUILDDEB dh_builddeb debhelper)
   if(NOT CMAKE_CROSSCOMPILING)
-    list(APPEND HALLO_DEB_PROGRAMS DPKG_SHLIBDEPS dpkg-shlibdeps dpkg-dev)
+    list(APPEND HALLO_DEB_PROGRAMS DPKG_SHLIBDEPS dpkg-shlibdeps dpkg-dev
+      DH_SHLIBDEPS dh_shlibdeps debhelper)
   endif()
 endif()
 # The RPM recipe, for the RPM package and for the source tarball.

@@ -1,19 +1,23 @@
 # cpack runs this once it has packed the archive, to make the Debian package
 # with a SHA-256 file beside it, as CPack writes one beside the archive. It
 # holds what the install rule installs, into /usr: the very files the archive
-# holds. CPack's own DEB generator takes its members' modes from the packer's
-# umask; here every file gets the packages' modes and the one date
-# SOURCE_DATE_EPOCH (set before this runs), and dpkg-deb, Debian's own tool,
-# records root as the owner and sorts the members, so that the same source
-# gives the same bytes. cmake/scripts/pack.cmake gives the paths of
-# dpkg's tools as CPACK_HALLO_DPKG_DEB and so on.
+# holds. debhelper's tools make it, in a tree of a source package's form
+# (debian/control, debian/changelog, debian/copyright, the package's files in
+# debian/NAME), each run on its own as a Debian build runs it: the changelog,
+# the copyright file and the lintian overrides installed, the manual pages
+# and changelog gzipped with no name and no time, the modes fixed, Depends,
+# the control file, md5sums, and the package built by dpkg-deb with root as
+# the owner. CPack's own DEB generator is not used: its members' modes follow
+# the packer's umask and its Installed-Size adds up the folders' sizes, which
+# depend on the file system. cmake/scripts/pack.cmake gives the paths of the
+# tools as CPACK_HALLO_DH_COMPRESS and so on.
 
 set(name "${CPACK_PACKAGE_NAME}")
 set(version "${CPACK_PACKAGE_VERSION}")
 set(source "${CPACK_HALLO_SOURCE_DIR}")
 set(architecture "${CPACK_HALLO_DEB_ARCHITECTURE}")
-set(tree "${CPACK_TOPLEVEL_DIRECTORY}/deb")
-set(doc "${tree}/usr/share/doc/${name}")
+set(work "${CPACK_TOPLEVEL_DIRECTORY}/debian-source")
+set(tree "${work}/debian/${name}")
 
 if(NOT architecture OR architecture STREQUAL -)
   message(FATAL_ERROR "targets.txt names no Debian architecture for this target. "
@@ -23,26 +27,33 @@ endif()
 include("${CMAKE_CURRENT_LIST_DIR}/../changelog.cmake")
 changelog_require_latest("${source}" "${name}" "${version}")
 
-# What the install rule installs, into /usr: cmake --install of the build
-# that cpack packs, so the program is the very bytes of the archive's
-# bin/hallo. Manual pages are kept compressed, with no name and no time in
-# the gzip header, as Debian keeps them.
-file(REMOVE_RECURSE "${tree}")
-include("${CMAKE_CURRENT_LIST_DIR}/../install-build.cmake")
-install_build("${tree}" /usr)
-file(GLOB_RECURSE pages "${tree}/usr/share/man/*")
-foreach(page IN LISTS pages)
-  execute_process(
-    COMMAND "${CPACK_HALLO_GZIP}" -9n "${page}"
-    COMMAND_ERROR_IS_FATAL ANY)
-endforeach()
-file(MAKE_DIRECTORY "${doc}" "${tree}/DEBIAN")
-
-# The release history, gzipped as Debian keeps it.
-execute_process(
-  COMMAND "${CPACK_HALLO_GZIP}" -9n --stdout "${source}/changelog"
-  OUTPUT_FILE "${doc}/changelog.gz"
-  COMMAND_ERROR_IS_FATAL ANY)
+# The source package's files. Its control file orders the binary package's
+# fields as dpkg-gencontrol writes them; debhelper reads its compatibility
+# level from Build-Depends.
+file(REMOVE_RECURSE "${work}")
+# A field's text of several lines: each line starts with a space, and an
+# empty one is a lone dot.
+function(field_text var text)
+  string(REPLACE "\n\n" "\n.\n" text "${text}")
+  string(REPLACE "\n" "\n " text " ${text}")
+  set(${var} "${text}" PARENT_SCOPE)
+endfunction()
+field_text(description "${CPACK_PACKAGE_DESCRIPTION}")
+file(WRITE "${work}/debian/control"
+  "Source: ${name}\n"
+  "Section: utils\n"
+  "Priority: optional\n"
+  "Maintainer: ${CPACK_PACKAGE_CONTACT}\n"
+  "Build-Depends: debhelper-compat (= 13)\n"
+  "Rules-Requires-Root: no\n"
+  "\n"
+  "Package: ${name}\n"
+  "Architecture: any\n"
+  "Depends: \${shlibs:Depends}\n"
+  "Description: ${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n"
+  "${description}\n")
+file(COPY_FILE "${source}/changelog" "${work}/debian/changelog")
+file(COPY_FILE "${source}/packaging/${name}.lintian-overrides" "${work}/debian/${name}.lintian-overrides")
 
 # The copyright file in Debian's machine-readable form, its notice and
 # license text taken from LICENSE.
@@ -51,15 +62,8 @@ if(NOT license MATCHES "\nCopyright \\(c\\) ([^\n]+)\n\n(.*[^\n])\n*$")
   message(FATAL_ERROR "LICENSE: no 'Copyright (c) YEAR HOLDER' line before the license text")
 endif()
 set(notice "${CMAKE_MATCH_1}")
-# A field's text of several lines: each line starts with a space, and an
-# empty one is a lone dot.
-function(field_text var text)
-  string(REPLACE "\n\n" "\n.\n" text "${text}")
-  string(REPLACE "\n" "\n " text " ${text}")
-  set(${var} "${text}" PARENT_SCOPE)
-endfunction()
 field_text(license "${CMAKE_MATCH_2}")
-file(WRITE "${doc}/copyright"
+file(WRITE "${work}/debian/copyright"
   "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
   "Upstream-Name: ${name}\n"
   "\n"
@@ -70,16 +74,21 @@ file(WRITE "${doc}/copyright"
   "License: Expat\n"
   "${license}\n")
 
-file(MAKE_DIRECTORY "${tree}/usr/share/lintian/overrides")
-file(COPY_FILE "${source}/packaging/${name}.lintian-overrides" "${tree}/usr/share/lintian/overrides/${name}")
+# What the install rule installs, into /usr: cmake --install of the build
+# that cpack packs, so the program is the very bytes of the archive's
+# bin/hallo.
+include("${CMAKE_CURRENT_LIST_DIR}/../install-build.cmake")
+install_build("${tree}" /usr)
 
 # The lowest C library with every symbol version the programs need. Natively
-# dpkg-shlibdeps knows, from the symbols file of the libc6 installed here. A
-# cross target's libc6 is not installed, so there it is the newest GLIBC_
-# version the programs ask for, which is what libc6's symbols file maps each
-# of its symbols to.
-file(GLOB programs "${tree}/usr/bin/*")
+# dh_shlibdeps asks dpkg-shlibdeps, which knows from the symbols file of the
+# libc6 installed here. A cross target's libc6 is not installed (and the
+# sysroot it is linked against has no symbols file), so there it is the
+# newest GLIBC_ version the programs ask for, which is what libc6's symbols
+# file maps each of its symbols to.
+set(gencontrol_options "")
 if(CPACK_HALLO_CROSSCOMPILING)
+  file(GLOB programs "${tree}/usr/bin/*")
   execute_process(
     COMMAND "${CPACK_HALLO_OBJDUMP}" -p ${programs}
     OUTPUT_VARIABLE headers
@@ -93,68 +102,44 @@ if(CPACK_HALLO_CROSSCOMPILING)
   if(NOT headers MATCHES "NEEDED +libc\\.so\\.([0-9.]+)")
     message(FATAL_ERROR "The programs need no C library: ${programs}")
   endif()
-  set(depends "libc${CMAKE_MATCH_1} (>= ${glibc})")
-else()
-  # dpkg-shlibdeps reads the package's name from a source tree's control file.
-  set(work "${CPACK_TOPLEVEL_DIRECTORY}/shlibdeps")
-  file(WRITE "${work}/debian/control" "Source: ${name}\n\nPackage: ${name}\nArchitecture: any\n")
-  list(TRANSFORM programs PREPEND -e)
-  execute_process(
-    COMMAND "${CPACK_HALLO_DPKG_SHLIBDEPS}" -O ${programs}
-    WORKING_DIRECTORY "${work}"
-    OUTPUT_VARIABLE depends
-    OUTPUT_STRIP_TRAILING_WHITESPACE
-    COMMAND_ERROR_IS_FATAL ANY)
-  string(REGEX REPLACE "^shlibs:Depends=" "" depends "${depends}")
+  set(gencontrol_options -- "-Vshlibs:Depends=libc${CMAKE_MATCH_1} (>= ${glibc})")
 endif()
 
-# The control file is dpkg-gencontrol's, from a control file of a source
-# package's form, as a Debian build writes it: it counts Installed-Size,
-# with DEBIAN still empty, and orders the fields.
-set(work "${CPACK_TOPLEVEL_DIRECTORY}/debian-source")
-file(REMOVE_RECURSE "${work}")
-field_text(description "${CPACK_PACKAGE_DESCRIPTION}")
-file(WRITE "${work}/debian/control"
-  "Source: ${name}\n"
-  "Section: utils\n"
-  "Priority: optional\n"
-  "Maintainer: ${CPACK_PACKAGE_CONTACT}\n"
-  "\n"
-  "Package: ${name}\n"
-  "Architecture: any\n"
-  "Depends: \${shlibs:Depends}\n"
-  "Description: ${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n"
-  "${description}\n")
-file(COPY_FILE "${source}/changelog" "${work}/debian/changelog")
-execute_process(
-  COMMAND "${CMAKE_COMMAND}" -E env "DEB_HOST_ARCH=${architecture}"
-    "${CPACK_HALLO_DPKG_GENCONTROL}" "-p${name}" "-P${tree}" "-Vshlibs:Depends=${depends}"
-    -fdebian/files
-  WORKING_DIRECTORY "${work}"
-  COMMAND_ERROR_IS_FATAL ANY)
+# debhelper's tools, one by one, in the order a Debian build runs them. What
+# the builder's environment could change of them is fixed: the machine, no
+# root needed (so root owns every entry whoever packs), and no debhelper
+# setting of the builder's (DH_OPTIONS, DH_COMPAT, DH_ALWAYS_EXCLUDE, ...).
+set(dh_env "${CMAKE_COMMAND}" -E env "DEB_HOST_ARCH=${architecture}" DEB_RULES_REQUIRES_ROOT=no
+  --unset=DH_OPTIONS --unset=DH_COMPAT --unset=DH_ALWAYS_EXCLUDE --unset=DH_VERBOSE
+  --unset=DH_QUIET --unset=DH_NO_ACT --unset=DH_INTERNAL_OPTIONS --unset=DEB_BUILD_OPTIONS
+  --unset=DEB_BUILD_PROFILES)
+function(debhelper tool)
+  execute_process(
+    COMMAND ${dh_env} "${CPACK_HALLO_${tool}}" "-p${name}" ${ARGN}
+    WORKING_DIRECTORY "${work}"
+    OUTPUT_QUIET
+    COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+debhelper(DH_INSTALLDOCS)
+debhelper(DH_INSTALLCHANGELOGS)
+debhelper(DH_LINTIAN)
+debhelper(DH_COMPRESS)
+debhelper(DH_FIXPERMS)
+if(NOT CPACK_HALLO_CROSSCOMPILING)
+  debhelper(DH_SHLIBDEPS)
+endif()
+debhelper(DH_GENCONTROL ${gencontrol_options})
+debhelper(DH_MD5SUMS)
 
-# md5sums lists each file's digest.
-file(GLOB_RECURSE entries RELATIVE "${tree}" "${tree}/*")
-list(FILTER entries EXCLUDE REGEX "^DEBIAN/")
-list(SORT entries)
-set(md5sums "")
-foreach(path IN LISTS entries)
-  file(MD5 "${tree}/${path}" md5)
-  string(APPEND md5sums "${md5}  ${path}\n")
-endforeach()
-file(WRITE "${tree}/DEBIAN/md5sums" "${md5sums}")
-
-# dpkg-deb dates members no later than SOURCE_DATE_EPOCH, so none keeps the
-# time it was made.
+# dpkg-deb only clamps to SOURCE_DATE_EPOCH (set before this runs) the dates
+# that are later: every entry gets the one date itself.
 include("${CMAKE_CURRENT_LIST_DIR}/../reproducible.cmake")
 reproducible_tree("${tree}" "$ENV{SOURCE_DATE_EPOCH}")
 # gzip, not xz: xz's output depends on how many threads compress it, which
 # only dpkg 1.21.9 and later let a caller fix (--threads-max); deflate has
 # one thread in every dpkg.
+debhelper(DH_BUILDDEB "--destdir=${CPACK_PACKAGE_DIRECTORY}" "--filename=${CPACK_HALLO_DEB_FILE}"
+  -- -Zgzip -z9)
 set(deb "${CPACK_PACKAGE_DIRECTORY}/${CPACK_HALLO_DEB_FILE}")
-execute_process(
-  COMMAND "${CPACK_HALLO_DPKG_DEB}" --root-owner-group -Zgzip -z9 --build "${tree}" "${deb}"
-  OUTPUT_QUIET
-  COMMAND_ERROR_IS_FATAL ANY)
 include("${CMAKE_CURRENT_LIST_DIR}/../sha256-file.cmake")
 write_sha256("${deb}")
