@@ -17,8 +17,23 @@ add_test(NAME "wine: start a server for the tests"
   COMMAND ${detached} ${WINE_ENV} "${WINESERVER}" --persistent=60)
 add_test(NAME "wine: set up the prefix"
   COMMAND ${detached} ${CMAKE_CROSSCOMPILING_EMULATOR} wineboot --init)
+# Wine keeps its server's socket in a folder of its own under TMPDIR, named
+# for the prefix's device and inode, which it never removes (and which
+# cannot be in the build folder, as Wine's socket fails on a FUSE file
+# system): the tests remove it when they stop the server.
 add_test(NAME "wine: stop the server"
-  COMMAND ${WINE_ENV} "${WINESERVER}" --kill)
+  COMMAND "${BASH}" -c [[
+    set -eu
+    prefix=$1
+    shift
+    "$@" --kill
+    server=$(printf 'server-%x-%x' $(stat -c '%d %i' "$prefix"))
+    for folder in "${TMPDIR:-/tmp}"/wine-*/"$server"
+    do
+        [ -d "$folder" ] || continue
+        rm -rf "$folder"
+        rmdir "$(dirname "$folder")" 2>/dev/null || true
+    done]] stop-wine "${WINE_PREFIX}" ${WINE_ENV} "${WINESERVER}")
 set_tests_properties("wine: make the prefix folder" PROPERTIES
   FIXTURES_SETUP wine-folder)
 set_tests_properties("wine: start a server for the tests" PROPERTIES

@@ -40,11 +40,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 # Wine reads the program's path in the locale's character set, which an empty
 # environment lacks: a path with letters beyond ASCII needs UTF-8. A preload
 # of the builder's (faketime's, say) is for this machine's 64-bit programs:
-# with it, 32-bit Wine's prefix never finished setting up. Wine's server
-# keeps its socket in a folder under TMPDIR that it never removes: the build
-# folder's, which goes with the build.
+# with it, 32-bit Wine's prefix never finished setting up.
 set(WINE_PREFIX "${CMAKE_BINARY_DIR}/wine")
 set(WINE_ENV env -u LD_PRELOAD "WINEPREFIX=${WINE_PREFIX}" "WINEARCH=${wine_arch}"
-  "TMPDIR=${CMAKE_BINARY_DIR}"
   WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" LC_ALL=C.UTF-8)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_ENV} "${WINE_LOADER}")
