@@ -48,14 +48,15 @@ case $check in
             "$([[ $(field Installed-Size) =~ ^[1-9][0-9]*$ ]] && echo yes || echo no)"
         ;;
     depends)
-        # LIBC: the C library's soname, as the target's row has it, whose
-        # package is named after it (libc6 for libc.so.6, Alpha's libc6.1
-        # for libc.so.6.1); at the newest GLIBC_ symbol version that the
-        # program asks for.
+        # LIBC GLIBC: the C library's soname and the newest GLIBC_ symbol
+        # version that the program needs, as the target's row has them: the
+        # package is named after the soname (libc6 for libc.so.6, libc6.1
+        # for libc.so.6.1), at that version: the program needs no newer one
+        # (the executable's checks), and a package that asks for less than
+        # the row says fails here, until the row says so too.
         libc=${1/.so./}
-        glibc=$("$objdump" -p "$work/hallo" | newest_glibc)
-        expect "Depends, after the symbol versions the program needs" \
-            "$libc (>= $glibc)" "$(dpkg-deb --field "$deb" Depends)"
+        expect "Depends, the row's C library at its symbol version" \
+            "$libc (>= $2)" "$(dpkg-deb --field "$deb" Depends)"
         ;;
     same-program)
         tar -xOzf "$archive" --wildcards '*/bin/hallo' >"$work/archived"

@@ -41,7 +41,7 @@ endif()
 
 if(HALLO_DEB)
   set(deb_checks lintian contents fields depends same-program manual)
-  set(deb_args_depends "${HALLO_ROW_LIBC}")
+  set(deb_args_depends "${HALLO_ROW_LIBC}" "${HALLO_ROW_GLIBC}")
   if(NOT CMAKE_CROSSCOMPILING)
     list(APPEND deb_checks installs-and-removes)
   endif()
