@@ -15,7 +15,11 @@ add_dependencies(source record-source-state)
 # The container image, hallo-VERSION-oci.tar: every Linux target's static
 # program, FROM scratch, for each one's platform (cmake/scripts/image.cmake). It
 # takes them from the build folders of the targets' workflows, in
-# HALLO_BUILD_ROOT, and assembles the image under this build folder.
+# HALLO_BUILD_ROOT, and assembles the image under this build folder. The
+# program needs no privilege, so the image runs it as nobody (65534, the
+# overflow ID) rather than root; as numbers, since FROM scratch has no
+# /etc/passwd to look a name up in.
+set(HALLO_IMAGE_USER 65534:65534)
 add_custom_target(image
   COMMAND "${CMAKE_COMMAND}"
     "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
@@ -26,6 +30,7 @@ add_custom_target(image
     "-DVERSION=${PROJECT_VERSION}"
     "-DLICENSE=${HALLO_LICENSE}"
     "-DSUMMARY=${CPACK_PACKAGE_DESCRIPTION_SUMMARY}"
+    "-DUSER=${HALLO_IMAGE_USER}"
     -P "${PROJECT_SOURCE_DIR}/cmake/scripts/image.cmake" -- "${HALLO_PACKAGE_DIRECTORY}"
   USES_TERMINAL
   VERBATIM)

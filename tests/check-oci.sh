@@ -10,12 +10,13 @@
 #                          separated by spaces), in that order, annotated as
 #                          below for all the LICENSES in it; every blob is
 #                          what its name says
-#   platform PLATFORM LICENSES HEADER MAX LICENSE RUNTIME NOTICE DATE...
+#   platform PLATFORM LICENSES HEADER MAX LICENSE RUNTIME NOTICE USER DATE...
 #                          that platform's image: one layer, with /hallo, a
 #                          static program with the ELF HEADER, the program's
 #                          LICENSE and its C RUNTIME's NOTICE, at most MAX
 #                          bytes compressed (- for no bound); its entry
-#                          point and labels and nothing else
+#                          point, labels and USER (UID:GID, not root) and
+#                          nothing else
 # Each is dated by what the command DATE prints, and annotated with its
 # title, description, version, date, commit and LICENSES (an SPDX
 # expression), none of them empty.
@@ -78,8 +79,8 @@ case $check in
         done
         ;;
     platform)
-        platform=$1 licenses=$2 header=$3 max=$4 license=$5 runtime=$6 notice=$7
-        shift 7
+        platform=$1 licenses=$2 header=$3 max=$4 license=$5 runtime=$6 notice=$7 user=$8
+        shift 8
         date=$("$@")
         created=$(date -u -d "@$date" +%Y-%m-%dT%H:%M:%SZ)
         manifest=$(blob "$(jq -r --argjson n "$(platforms | grep -nxF "$platform" | cut -d: -f1)" \
@@ -92,9 +93,13 @@ case $check in
             "$(annotations_of "$manifest")"
         expect "the platform its configuration names" "$platform" \
             "$(jq -r '"\(.os)/\(.architecture)" + (if .variant then "/\(.variant)" else "" end)' "$config")"
-        expect "the configuration's own entries" "Entrypoint Labels" \
+        expect "the configuration's own entries" "Entrypoint Labels User" \
             "$(jq -r '.config | keys[]' "$config" | paste -sd ' ')"
         expect "entry point" '["/hallo"]' "$(jq -c .config.Entrypoint "$config")"
+        # As numbers: FROM scratch has no /etc/passwd to look a name up in.
+        [[ $user =~ ^[0-9]+:[0-9]+$ ]] && [[ $user != 0:* && $user != *:0 ]] ||
+            { echo "the image is to run as $user: not a UID:GID of which neither is root's" && exit 1; }
+        expect "user" "$user" "$(jq -r .config.User "$config")"
         expect "labels" \
             "{\"org.opencontainers.image.licenses\":\"$licenses\",\"org.opencontainers.image.version\":\"$version\"}" \
             "$(jq -cS .config.Labels "$config")"

@@ -35,7 +35,8 @@ foreach(row IN LISTS target_rows)
     add_test(NAME "oci: ${row_platform}"
       COMMAND ${check_oci} platform ${oci} "${row_platform}" "${licenses_${runtime}}" "${row_header}"
         ${max_layer} "${PROJECT_SOURCE_DIR}/LICENSE" ${runtime}
-        "${HALLO_BUILD_ROOT}/${row_workflow}/static-runtime/${runtime}/copyright" ${date_command})
+        "${HALLO_BUILD_ROOT}/${row_workflow}/static-runtime/${runtime}/copyright" "${HALLO_IMAGE_USER}"
+        ${date_command})
   endif()
 endforeach()
 list(LENGTH platforms count)

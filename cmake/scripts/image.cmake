@@ -2,13 +2,14 @@
 # it, cmake/targets.cmake) with a SHA-256 file beside it, into DIRECTORY:
 #
 #   cmake -DSOURCE_DIR=... -DGIT=... -DBUILD_ROOT=... -DWORK=... -DNAME=hallo -DVERSION=...
-#         -DLICENSE=MIT -DSUMMARY=... -P image.cmake -- DIRECTORY
+#         -DLICENSE=MIT -DSUMMARY=... -DUSER=UID:GID -P image.cmake -- DIRECTORY
 #
 # One OCI image index, named NAME:VERSION (so that podman load names it so),
 # of an image for each platform of targets.txt: one layer holding that
-# target's static program as /hallo (755, root), its entry point, and the
-# notices that go with it: the program's licence, and the copyright of the C
-# runtime that the static program holds, under /usr/share/licenses/. Labels
+# target's static program as /hallo (755, root), its entry point, the USER
+# it runs as (UID:GID), and the notices that go with it: the program's
+# licence, and the copyright of the C runtime that the static program
+# holds, under /usr/share/licenses/. Labels
 # and annotations say what it is (org.opencontainers.image.*: its title,
 # version, licences, date and commit); no shell, no history, no empty
 # annotation. buildah makes each image FROM scratch and the index from them,
@@ -153,7 +154,7 @@ while(platforms)
   foreach(annotation IN LISTS annotations ITEMS "org.opencontainers.image.licenses=${licenses}")
     list(APPEND config --annotation "${annotation}")
   endforeach()
-  buildah(config --os "${os}" --arch "${arch}" ${variant} --entrypoint "[\"/hallo\"]"
+  buildah(config --os "${os}" --arch "${arch}" ${variant} --entrypoint "[\"/hallo\"]" --user "${USER}"
     --label "org.opencontainers.image.version=${VERSION}"
     --label "org.opencontainers.image.licenses=${licenses}"
     ${config} "${container}")
