@@ -9,7 +9,8 @@
 #                          of an image for each of the PLATFORMS (one word,
 #                          separated by spaces), in that order, annotated as
 #                          below for all the LICENSES in it; every blob is
-#                          what its name says
+#                          what its name says; and Docker's manifest.json
+#                          names the first platform's image NAME:VERSION
 #   platform PLATFORM LICENSES HEADER MAX LICENSE RUNTIME NOTICE USER DATE...
 #                          that platform's image: one layer, with /hallo, a
 #                          static program with the ELF HEADER, the program's
@@ -38,6 +39,10 @@ blob() {
 index=$(blob "$(jq -r '.manifests[0].digest' "$layout/index.json")")
 platforms() {
     jq -r '.manifests[].platform | "\(.os)/\(.architecture)" + (if .variant then "/\(.variant)" else "" end)' "$index"
+}
+# The platform an image's configuration names.
+platform_of() {
+    jq -r '"\(.os)/\(.architecture)" + (if .variant then "/\(.variant)" else "" end)' "$1"
 }
 commit=$(sed -n '1s/^commit //p' "$state")
 # The annotations of a manifest or an index, KEY=VALUE, sorted: those every
@@ -77,6 +82,22 @@ case $check in
         for file in "$layout"/blobs/sha256/*; do
             expect "digest of $(basename "$file")" "$(basename "$file")" "$(sha256sum <"$file" | cut -d' ' -f1)"
         done
+        # What docker load reads, and checks as it loads: one image, named
+        # as the index is, whose configuration is the first platform's, and
+        # its layers, whose uncompressed digests that configuration names.
+        docker=$layout/manifest.json
+        expect "the images of Docker's manifest.json, and their names" "1 $name:$version" \
+            "$(jq -r '"\(length) \(.[0].RepoTags | join(" "))"' "$docker")"
+        docker_config=$layout/$(jq -r '.[0].Config' "$docker")
+        expect "the configuration of Docker's image" \
+            "$(jq -r .config.digest "$(blob "$(jq -r '.manifests[0].digest' "$index")")")" \
+            "sha256:$(sha256sum <"$docker_config" | cut -d' ' -f1)"
+        expect "the platform of Docker's image" "${platforms%% *}" "$(platform_of "$docker_config")"
+        expect "the uncompressed digests of Docker's image's layers" \
+            "$(jq -r '.rootfs.diff_ids[]' "$docker_config")" \
+            "$(jq -r '.[0].Layers[]' "$docker" | while read -r path; do
+                echo "sha256:$(gzip -dc "$layout/$path" | sha256sum | cut -d' ' -f1)"
+            done)"
         ;;
     platform)
         platform=$1 licenses=$2 header=$3 max=$4 license=$5 runtime=$6 notice=$7 user=$8
@@ -91,8 +112,7 @@ case $check in
         no_empty_annotation "$manifest" "the manifest"
         expect "the manifest's annotations" "$(expected_annotations "$created" "$licenses")" \
             "$(annotations_of "$manifest")"
-        expect "the platform its configuration names" "$platform" \
-            "$(jq -r '"\(.os)/\(.architecture)" + (if .variant then "/\(.variant)" else "" end)' "$config")"
+        expect "the platform its configuration names" "$platform" "$(platform_of "$config")"
         expect "the configuration's own entries" "Entrypoint Labels User" \
             "$(jq -r '.config | keys[]' "$config" | paste -sd ' ')"
         expect "entry point" '["/hallo"]' "$(jq -c .config.Entrypoint "$config")"

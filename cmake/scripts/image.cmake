@@ -15,9 +15,11 @@
 # annotation. buildah makes each image FROM scratch and the index from them,
 # in a temporary store of its own, never the machine's, and writes the OCI
 # layout under WORK. The images go in the rows' order, one at a time, so
-# that the index has the same order on every run. Each image is dated by the packages' date, and the OCI layout is
-# packed into a tar of sorted names, one time and root as owner: the same
-# programs give the same bytes.
+# that the index has the same order on every run. Beside the layout,
+# Docker's manifest.json names the first platform's image, for docker load.
+# Each image is dated by the packages' date, and the OCI layout is packed
+# into a tar of sorted names, one time and root as owner: the same programs
+# give the same bytes.
 #
 # BUILD_ROOT is the folder of the workflows' build folders, where each
 # target's workflow left its static program and its runtime's notice
@@ -197,6 +199,27 @@ execute_process(
   COMMAND_ERROR_IS_FATAL ANY)
 file(RENAME "${layout}/index.json.new" "${layout}/index.json")
 
+# Docker 20.10's daemon loads no OCI layout: only its own archive's
+# manifest.json, which lists each image by the paths of its configuration
+# and layers (gzip-compressed layers it takes as they are) with its names.
+# Newer Docker writes one beside an OCI layout too; the other clients pass
+# over it. Docker keeps one image for a name, the last it loads, whatever
+# its platform: so the list holds the first row's platform's image alone,
+# named as the index is, and the other platforms come from a registry.
+execute_process(
+  COMMAND "${JQ}" -r ".manifests[0].digest" "${layout}/blobs/sha256/${sha256}"
+  OUTPUT_VARIABLE first
+  OUTPUT_STRIP_TRAILING_WHITESPACE
+  COMMAND_ERROR_IS_FATAL ANY)
+string(REPLACE "sha256:" "${layout}/blobs/sha256/" first "${first}")
+execute_process(
+  COMMAND "${JQ}" -cj --arg name "${index}"
+    "def path: \"blobs/\" + sub(\":\"; \"/\");
+      [{Config: (.config.digest | path), RepoTags: [$name], Layers: [.layers[].digest | path]}]"
+    "${first}"
+  OUTPUT_FILE "${layout}/manifest.json"
+  COMMAND_ERROR_IS_FATAL ANY)
+
 release_file(archive oci "${VERSION}")
 set(archive "${directory}/${archive}")
 file(MAKE_DIRECTORY "${directory}")
@@ -204,7 +227,7 @@ execute_process(
   COMMAND "${TAR}" --create --file "${archive}" --directory "${layout}"
     --format=ustar --sort=name "--mtime=@${date}" --owner=0 --group=0 --numeric-owner
     --mode=u=rwX,go=rX
-    oci-layout index.json blobs
+    oci-layout index.json manifest.json blobs
   COMMAND_ERROR_IS_FATAL ANY)
 write_sha256("${archive}")
 message(STATUS "Wrote ${archive}")
