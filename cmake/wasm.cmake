@@ -1,5 +1,6 @@
 # What a WebAssembly build has besides the module: the runner that starts it
-# under Node (wasm/hallo-wasi.mjs and wasm/wasi-runner.mjs), and the page that
+# under Node (wasm/wasi-runner.cjs, and the command hallo-wasi.cjs made from
+# it), and the page that
 # runs it in a browser (wasm/web/), whose script is bundled at build time
 # with the WASI shim it imports, so that the page fetches nothing but itself
 # and the module. The shim, and esbuild that bundles it, come from npm at the
@@ -35,8 +36,19 @@ add_custom_command(
   VERBATIM)
 add_custom_target(page ALL DEPENDS "${HALLO_WEB}/hallo-page.js")
 
-install(PROGRAMS wasm/hallo-wasi.mjs DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT runner)
-install(FILES wasm/wasi-runner.mjs DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT runner-library)
+# hallo-wasi.cjs is the runner with its module fixed to hallo.wasm beside it,
+# one file, as a require() of the runner would cost each run more than the
+# rest of the runner does. It is written beside the module, where it runs as
+# installed (the benchmark runs it there).
+file(READ wasm/wasi-runner.cjs runner)
+string(REPLACE "\nconst COMMAND = '';\n" "\nconst COMMAND = 'hallo';\n" command "${runner}")
+if(command STREQUAL runner)
+  message(FATAL_ERROR "wasm/wasi-runner.cjs has no line \"const COMMAND = '';\" to set")
+endif()
+file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/hallo-wasi.cjs" CONTENT "${command}" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS wasm/wasi-runner.cjs)
+install(PROGRAMS "${PROJECT_BINARY_DIR}/hallo-wasi.cjs" DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT runner)
+install(FILES wasm/wasi-runner.cjs DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT runner-library)
 set(page "${CMAKE_INSTALL_DATADIR}/${PROJECT_NAME}/web")
 install(FILES wasm/web/index.html DESTINATION "${page}" COMPONENT page)
 install(FILES "${HALLO_WEB}/hallo-page.js" DESTINATION "${page}" COMPONENT page-script)

@@ -33,10 +33,10 @@ add_test(NAME "${kind}: ${program} writes the report"
 list(APPEND package_tests "${kind}: contents" "${kind}: ${program} writes the report")
 # The archive's own runner starts the module beside it.
 if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
-  add_test(NAME "${kind}: bin/hallo-wasi.mjs writes the report"
+  add_test(NAME "${kind}: bin/hallo-wasi.cjs writes the report"
     COMMAND ${check_archive} runs "${archive}" "${CMAKE_COMMAND}"
-      bin/hallo-wasi.mjs ${run_case} no-arguments "${report}" ${platform} "${NODE}")
-  list(APPEND package_tests "${kind}: bin/hallo-wasi.mjs writes the report")
+      bin/hallo-wasi.cjs ${run_case} no-arguments "${report}" ${platform} "${NODE}")
+  list(APPEND package_tests "${kind}: bin/hallo-wasi.cjs writes the report")
 endif()
 
 if(HALLO_DEB)

@@ -14,7 +14,7 @@ foreach(module IN ITEMS trap no-start)
     VERBATIM)
 endforeach()
 add_custom_target(runner_fixtures ALL DEPENDS trap.wasm no-start.wasm)
-set(runner "${NODE}" "${PROJECT_SOURCE_DIR}/wasm/wasi-runner.mjs")
+set(runner "${NODE}" "${PROJECT_SOURCE_DIR}/wasm/wasi-runner.cjs")
 # runner_case(CASE STATUS SAYS COMMAND...): the runner, started by COMMAND,
 # exits with STATUS and says SAYS.
 function(runner_case name status what)
@@ -28,7 +28,7 @@ runner_case("a module without _start"           126 "no _start"     ${runner} "$
 runner_case("a module that traps"               134 "trapped"       ${runner} "${CMAKE_CURRENT_BINARY_DIR}/trap.wasm")
 runner_case("no module named"                   125 "usage"         ${runner})
 runner_case("a Node too old"                    125 "needs Node 20" "${NODE}" --require "${fixtures}/old-node.cjs"
-  "${PROJECT_SOURCE_DIR}/wasm/wasi-runner.mjs" "$<TARGET_FILE:hallo>")
+  "${PROJECT_SOURCE_DIR}/wasm/wasi-runner.cjs" "$<TARGET_FILE:hallo>")
 
 if(NOT HALLO_TEST_PACKAGES)
   return()

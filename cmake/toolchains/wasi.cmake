@@ -3,7 +3,7 @@
 # (libc++-dev-wasm32 and libc++abi-dev-wasm32 for the tests' C++), of the
 # LLVM version that the builder's Debian has (builders.txt), and runs what it
 # builds under Node's node:wasi with the project's runner,
-# wasm/wasi-runner.mjs. CMake 3.25 knows no WASI system: Platform/WASI.cmake
+# wasm/wasi-runner.cjs. CMake 3.25 knows no WASI system: Platform/WASI.cmake
 # beside this file gives it one, with the .wasm suffix.
 set(CMAKE_SYSTEM_NAME WASI)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
@@ -47,7 +47,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR "${NODE}" "${CMAKE_CURRENT_LIST_DIR}/../../wasm/wasi-runner.mjs")
+set(CMAKE_CROSSCOMPILING_EMULATOR "${NODE}" "${CMAKE_CURRENT_LIST_DIR}/../../wasm/wasi-runner.cjs")
 
 # clang runs binaryen's wasm-opt on the linked module whenever the link
 # line's last -O level is above 0 and wasm-opt is installed (clang looks in
