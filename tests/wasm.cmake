@@ -7,24 +7,38 @@ if(NOT CMAKE_SYSTEM_NAME STREQUAL "WASI")
 endif()
 
 set(fixtures "${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
-foreach(module IN ITEMS trap no-start)
+foreach(module IN ITEMS trap no-start imports-path-open)
   add_custom_command(OUTPUT "${module}.wasm"
     COMMAND "${WAT2WASM}" "${fixtures}/${module}.wat" -o "${module}.wasm"
     DEPENDS "${fixtures}/${module}.wat"
     VERBATIM)
 endforeach()
-add_custom_target(runner_fixtures ALL DEPENDS trap.wasm no-start.wasm)
+add_custom_target(runner_fixtures ALL DEPENDS trap.wasm no-start.wasm imports-path-open.wasm)
+# What is no regular file, or too large, is made where the cases read it.
+set(odd "${CMAKE_CURRENT_BINARY_DIR}/runner-files")
+add_test(NAME "runner: what is no module file, made"
+  COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/runner-files.sh" "${odd}")
+set_tests_properties("runner: what is no module file, made" PROPERTIES FIXTURES_SETUP runner-files)
 set(runner "${NODE}" "${PROJECT_SOURCE_DIR}/wasm/wasi-runner.cjs")
 # runner_case(CASE STATUS SAYS COMMAND...): the runner, started by COMMAND,
-# exits with STATUS and says SAYS.
+# exits with STATUS and says SAYS, on one line.
 function(runner_case name status what)
-  add_test(NAME "runner: ${name}: status ${status}"
+  set(test "runner: ${name}: status ${status}")
+  add_test(NAME "${test}"
     COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-runner.sh" ${status} "${what}" ${ARGN})
+  set_tests_properties("${test}" PROPERTIES FIXTURES_REQUIRED runner-files)
 endfunction()
 #           case                              status  what it says  how the runner is started
 runner_case("a module that is not there"        127 "cannot read"   ${runner} "${CMAKE_CURRENT_BINARY_DIR}/absent.wasm")
+runner_case("a name with a newline, not there"  127 [[absent\nname.wasm": ENOENT]] ${runner} "${odd}/absent\nname.wasm")
+runner_case("a FIFO that no one writes to"      127 "not a regular file" ${runner} "${odd}/fifo.wasm")
+runner_case("a device that never ends"          127 "not a regular file" ${runner} /dev/zero)
+runner_case("a folder"                          127 "not a regular file" ${runner} "${odd}/folder.wasm")
+runner_case("a file over the bound"             127 "larger than 67108864 bytes" ${runner} "${odd}/large.wasm")
 runner_case("a file that is not a module"       126 "cannot run"    ${runner} "${PROJECT_SOURCE_DIR}/README.md")
 runner_case("a module without _start"           126 "no _start"     ${runner} "${CMAKE_CURRENT_BINARY_DIR}/no-start.wasm")
+runner_case("a module needing what is not given" 126 "imports wasi_snapshot_preview1.path_open" ${runner}
+  "${CMAKE_CURRENT_BINARY_DIR}/imports-path-open.wasm")
 runner_case("a module that traps"               134 "trapped"       ${runner} "${CMAKE_CURRENT_BINARY_DIR}/trap.wasm")
 runner_case("no module named"                   125 "usage"         ${runner})
 runner_case("a Node too old"                    125 "needs Node 20" "${NODE}" --require "${fixtures}/old-node.cjs"
