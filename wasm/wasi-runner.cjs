@@ -6,10 +6,10 @@
 // which is how the build's tests start hallo.wasm. The packages' command,
 // hallo-wasi.cjs [ARG...], is this file with COMMAND set to hallo, which runs
 // hallo.wasm beside it: cmake/wasm.cmake writes it so, as one file, since
-// Node's require() of a second one costs a run more than a tenth of Node's
-// own start. The module gets its ARGs
-// after argv[0], no environment variable, no folder, and this process's own
-// standard input, output and error; its exit status becomes this process's.
+// Node's require() of a second one costs some 2 % of Node's own start. The
+// module gets its ARGs after argv[0], no environment variable, no folder,
+// and this process's own standard input, output and error; its exit status
+// becomes this process's.
 //
 // The runner gives the module its WASI functions itself, and only those the
 // module imports: Node's node:wasi builds all of preview1 on every start,
