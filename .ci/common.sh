@@ -1,0 +1,98 @@
+# What the parts of CI (.ci/parts/, which .ci/run runs in order) share: the
+# part that is running and how long each took, waiting for a server, the
+# scratch folders, and how a run and the packages are compared.
+# How long each part took, printed as it ends and all together at the end.
+timings=()
+part_start=$SECONDS
+part_name=""
+part() {
+    local took=$((SECONDS - part_start))
+    if [ -n "$part_name" ]; then
+        timings+=("$(printf '%5d s  %s' "$took" "$part_name")")
+        echo "=== $part_name: $took s"
+    fi
+    part_name=$1
+    part_start=$SECONDS
+    [ -z "$part_name" ] || echo "=== $part_name"
+}
+
+source .ci/readme.sh
+# wait_for_port PORT PID LOG: waits until a server, the process PID, takes
+# connections on the loopback's PORT; if it ends first, shows its LOG.
+wait_for_port() {
+    local _
+    for _ in $(seq 50); do
+        (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return
+        kill -0 "$2" 2>/dev/null || { cat "$3" >&2 && exit 1; }
+        sleep 0.2
+    done
+    echo "nothing took connections on port $1" >&2
+    exit 1
+}
+# wait_for_socket SOCKET PID LOG: the same for a server's Unix socket.
+wait_for_socket() {
+    local _
+    for _ in $(seq 100); do
+        [ ! -S "$1" ] || return 0
+        kill -0 "$2" 2>/dev/null || { cat "$3" >&2 && exit 1; }
+        sleep 0.2
+    done
+    echo "nothing made the socket $1" >&2
+    exit 1
+}
+
+# Scratch folders, and the other builders' processes, go at the end.
+scratch=$(mktemp -d)
+shm=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
+builders=()
+builder_codenames=()
+cleanup() {
+    local pid
+    for pid in "${builders[@]}"; do
+        kill -- "-$pid" 2>/dev/null || true
+    done
+    rm -rf "$scratch" "$shm" "${insecure-}"
+}
+trap cleanup EXIT
+
+# Other builders, each in a clone of its own. Whoever builds, the packages
+# are these bytes: same_packages compares every one a clone packed. A user
+# other than root works in a clone of its own in $shm.
+chmod 755 "$shm"
+same_packages() {
+    local package
+    for package in "$1"/build/packages/hallo* "$1"/build/packages/SHA256SUMS; do
+        [ -e "$package" ] || continue
+        cmp "$package" "build/packages/$(basename "$package")"
+    done
+    echo "$1: the packages are the same as the first clone's"
+}
+clone() {
+    git clone --quiet . "$1"
+}
+
+# Runs a command that must write EXPECTED (a file) and exit with STATUS, an
+# extended regular expression (1, or 141|126).
+gives() {
+    local status=0 expected=$1 wanted=$2
+    shift 2
+    "$@" >"$scratch/gives.out" 2>"$scratch/gives.err" || status=$?
+    if ! [[ $status =~ ^($wanted)$ ]] || ! cmp -s "$scratch/gives.out" "$expected"; then
+        echo "$*: status $status, and wrote:" >&2
+        od -c "$scratch/gives.out" >&2
+        cat "$scratch/gives.err" >&2
+        exit 1
+    fi
+    echo "$*: $(wc -c <"$expected") bytes as expected, and status $status"
+}
+
+# What a run that writes nothing writes, and the report as a terminal
+# writes it, each newline as CR LF; reader_gone COMMAND... runs COMMAND with
+# its output a pipe whose reader has already gone.
+sed -z 's/\n/\r\n/g' tests/expected/report.txt >"$scratch/terminal.txt"
+: >"$scratch/nothing"
+mkfifo "$scratch/fifo"
+reader_gone() {
+    exec 3<>"$scratch/fifo" 4>"$scratch/fifo" 3<&-
+    env --default-signal=PIPE "$@" >&4 4>&-
+}

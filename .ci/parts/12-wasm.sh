@@ -1,0 +1,42 @@
+part "the WebAssembly module, with binaryen installed, and as a user runs it"
+# clang runs binaryen's wasm-opt on the module after linking, where it is
+# installed: the module is the same bytes all the same.
+apt_get install -y binaryen
+clone "$scratch/binaryen"
+(cd "$scratch/binaryen" && run_workflows wasi)
+cmp build/wasi/hallo.wasm "$scratch/binaryen/build/wasi/hallo.wasm"
+same_packages "$scratch/binaryen"
+apt_get remove -y binaryen
+# The tar.gz's runner, npx and a global install of the npm package, and the
+# page served as the README shows, each as a user runs them.
+(
+    mkdir "$scratch/wasm"
+    cp "build/packages/hallo-$version-wasi-wasm32.tar.gz" "build/packages/hallo-wasi-$version.tgz" "$scratch/wasm/"
+    cd "$scratch/wasm"
+    export npm_config_cache=$scratch/npm-cache
+    as_readme_shows 'tar -xzf hallo-'"$version"'-wasi-wasm32.tar.gz'
+    for command in 'hallo-'"$version"'-wasi-wasm32/bin/hallo-wasi.cjs; echo " [status $?]"' \
+        'npx --yes --package=./hallo-wasi-'"$version"'.tgz hallo-wasi; echo " [status $?]"'; do
+        report=$(as_readme_shows "$command" 2>"$scratch/wasm.err")
+        [ "$report" = "$(cat "$top/tests/expected/report.txt") [status 1]" ] && [ ! -s "$scratch/wasm.err" ] ||
+            { echo "$command wrote: $report" && cat "$scratch/wasm.err" && exit 1; } >&2
+    done
+    as_readme_shows 'npm install --global ./hallo-wasi-'"$version"'.tgz'
+    report=$(cd / && hallo-wasi; echo " [status $?]")
+    [ "$report" = "$(cat "$top/tests/expected/report.txt") [status 1]" ] ||
+        { echo "hallo-wasi from PATH wrote: $report" >&2 && exit 1; }
+    npm uninstall --global hallo-wasi
+    ! command -v hallo-wasi || { echo "hallo-wasi is left after npm uninstall" >&2 && exit 1; }
+    serve='cd hallo-'"$version"'-wasi-wasm32/share/hallo/web && python3 -m http.server --bind 127.0.0.1 8000'
+    readme_has "$serve"
+    bash -c "$serve" >"$scratch/http.log" 2>&1 &
+    server=$!
+    wait_for_port 8000 "$server" "$scratch/http.log"
+    curl --silent --fail http://127.0.0.1:8000/ | grep -q 'hallo-page.js'
+    type=$(curl --silent --fail --output "$scratch/served.wasm" --write-out '%{content_type}' \
+        http://127.0.0.1:8000/hallo.wasm)
+    kill "$server"
+    [ "$type" = application/wasm ] || { echo "the module is served as $type" >&2 && exit 1; }
+    cmp "$scratch/served.wasm" "$top/build/wasi/hallo.wasm"
+    echo "the module ran from the tar.gz, by npx and installed, and the page is served as the README says"
+)

@@ -1,0 +1,2 @@
+part "reprotest"
+.ci/reprotest "$scratch/reprotest"

@@ -1,0 +1,72 @@
+part "a signed release as RELEASING.md makes it, checked as a user checks it, with an Ed25519 key and with an RSA one"
+# RELEASING.md's lines as a release manager follows them, with throwaway
+# keys: a GnuPG home of the maintainer's own, whose configuration gives the
+# passphrase as pinentry would, and a code-signing certificate that a
+# throwaway CA issued through an intermediate. A user then checks the
+# release as the README shows, with a keyring and an rpm database of just
+# the release key, in a folder of the user's own. Once with each kind of
+# key that GnuPG makes by default, side by side.
+signed_release() {
+    local at=$scratch/signed-$1
+    mkdir "$at"
+    clone "$at/checkout"
+    export GNUPGHOME=$at/maintainer-gnupg
+    mkdir -m 700 "$GNUPGHOME"
+    printf 'batch\npinentry-mode loopback\npassphrase a throwaway passphrase\n' >"$GNUPGHOME/gpg.conf"
+    NAME="hallo CI" EMAIL=hallo-ci@example.invalid ALGORITHM=$1
+    as_releasing_runs 'gpg --quick-generate-key "$NAME <$EMAIL>" "$ALGORITHM" sign 2y'
+    as_releasing_runs 'FINGERPRINT=$(gpg --with-colons --list-secret-keys "$EMAIL" | awk -F: '"'"'$1 == "fpr" { print $10; exit }'"'"')'
+    bash tests/check-authenticode.sh make-certs "$at/ca"
+    cp "$at/ca/issued-cert.pem" "$at/code-signing.pem"
+    cp "$at/ca/issued-key.pem" "$at/code-signing.key"
+    cp "$at/ca/issued-chain.pem" "$at/chain.pem"
+    cp "$at/ca/root-cert.pem" "$at/root-ca.pem"
+    echo "a throwaway password" >"$at/code-signing.password"
+    cd "$at"
+    as_releasing_runs 'openssl pkcs12 -export -in code-signing.pem -inkey code-signing.key -certfile chain.pem -passout file:code-signing.password -out code-signing.p12'
+    cd "$at/checkout"
+    as_releasing_runs 'export HALLO_SIGNING_KEY="$FINGERPRINT"'
+    as_releasing_runs 'export HALLO_AUTHENTICODE_CERT="$PWD/../code-signing.p12" HALLO_AUTHENTICODE_PASSWORD_FILE="$PWD/../code-signing.password"'
+    as_releasing_runs 'export HALLO_AUTHENTICODE_CA="$PWD/../root-ca.pem"'
+    as_releasing_runs 'source .ci/workflows.sh && run_workflows $(package_workflows) source image checksums'
+    gpgconf --kill gpg-agent
+    fingerprint=$FINGERPRINT
+
+    mkdir "$at/user"
+    cp build/packages/* "$at/user/"
+    cp "$at/root-ca.pem" "$at/user/CA.pem"
+    cd "$at/user"
+    unset GNUPGHOME HALLO_SIGNING_KEY HALLO_AUTHENTICODE_CERT HALLO_AUTHENTICODE_PASSWORD_FILE HALLO_AUTHENTICODE_CA
+    export HOME=$at/user-home
+    mkdir "$HOME"
+    shown=$(as_readme_shows 'gpg --show-keys hallo-release-key.asc')
+    grep -qw "$fingerprint" <<<"$shown" || { echo "the release key is not $fingerprint: $shown" >&2 && exit 1; }
+    as_readme_shows 'gpg --dearmor <hallo-release-key.asc >hallo-release-key.gpg'
+    as_readme_shows 'gpgv --keyring ./hallo-release-key.gpg SHA256SUMS.asc SHA256SUMS'
+    as_readme_shows 'sha256sum --check --ignore-missing SHA256SUMS'
+    as_readme_shows 'gpgv --keyring ./hallo-release-key.gpg hallo-'"$version"'.tar.gz.asc hallo-'"$version"'.tar.gz'
+    as_readme_shows 'rpmkeys --dbpath "$PWD/rpmdb" --import hallo-release-key.asc'
+    for rpm in hallo-*.rpm; do
+        out=$(rpmkeys --dbpath "$PWD/rpmdb" -K "$rpm")
+        [ "$out" = "$rpm: digests signatures OK" ] || { echo "rpmkeys -K: $out" >&2 && exit 1; }
+    done
+    as_readme_shows 'rpmkeys --dbpath "$PWD/rpmdb" -K hallo-'"$version"'-1.x86_64.rpm'
+    for zip in hallo-$version-windows-*.zip; do
+        cmake -E tar xf "$zip"
+        exe=${zip%.zip}/bin/hallo.exe
+        osslsigncode verify -CAfile CA.pem -in "$exe" >/dev/null ||
+            { echo "$exe is not signed with the certificate" >&2 && exit 1; }
+    done
+    as_readme_shows 'osslsigncode verify -CAfile CA.pem -in hallo-'"$version"'-windows-x86_64/bin/hallo.exe'
+    echo "signed with $1, the release verifies with its key alone: SHA256SUMS, the tarball, every RPM; and both hallo.exe"
+}
+algorithms=(ed25519 rsa3072)
+pids=()
+for algorithm in "${algorithms[@]}"; do
+    (signed_release "$algorithm" >"$scratch/signed-$algorithm.log" 2>&1) &
+    pids+=("$!")
+done
+for i in "${!algorithms[@]}"; do
+    wait "${pids[i]}" || { cat "$scratch/signed-${algorithms[i]}.log" >&2 && exit 1; }
+    tail -n 1 "$scratch/signed-${algorithms[i]}.log"
+done
