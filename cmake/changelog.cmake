@@ -6,12 +6,12 @@
 #
 # changelog_rpm(VAR SOURCE_DIR) sets VAR to the history in RPM's form,
 # newest first as in Debian's: from
-#   hallo (1.0.0) unstable; urgency=medium
+#   hallo (VERSION) unstable; urgency=medium
 #     * Text,
 #       more text.
 #    -- Name <address>  Tue, 22 Dec 2026 12:00:00 +0000
 # to
-#   * Tue Dec 22 2026 Name <address> - 1.0.0-1
+#   * Tue Dec 22 2026 Name <address> - VERSION-1
 #   - Text,
 #     more text.
 # A % would start a macro, so it is doubled. Lines are split by hand, as a

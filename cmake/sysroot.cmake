@@ -19,8 +19,8 @@
 #
 # sysroot_pins(VAR DEBIAN LIBC) sets VAR to the pin lines, "SHA-256  FILE",
 # of a machine of that Debian architecture whose C library's soname is LIBC
-# (libc.so.6, or Alpha's libc.so.6.1): its libc6 and libc6-dev cross
-# packages (libc6.1 on Alpha), or to nothing when none are pinned.
+# (libc.so.6, or libc.so.6.1): its libc6 and libc6-dev cross packages
+# (libc6.1 for libc.so.6.1), or to nothing when none are pinned.
 #
 # sysroot_tree_pin(VAR GNU-TYPE) sets VAR to the pinned SHA-256 of that
 # machine's sysroot listing, GNU-TYPE.tree in the pins, or to nothing.

@@ -24,12 +24,12 @@ endmacro()
 
 # release_file(VAR KIND VERSION [ARCH]): the name of one release file, as
 # every build packs it and the release lists it: KIND tar.gz or zip, a
-# target's archive, ARCH its target (hallo-1.0.0-linux-armhf.tar.gz); deb
-# or rpm, ARCH its Debian or RPM architecture (hallo_1.0.0_armhf.deb,
-# hallo-1.0.0-1.armv7hl.rpm, and the source RPM's, src:
-# hallo-1.0.0-1.src.rpm); npm, a WebAssembly module's npm package
-# (hallo-wasi-1.0.0.tgz); source, the source tarball (hallo-1.0.0.tar.gz);
-# oci, the container image (hallo-1.0.0-oci.tar).
+# target's archive, ARCH its target (hallo-VERSION-linux-armhf.tar.gz); deb
+# or rpm, ARCH its Debian or RPM architecture (hallo_VERSION_armhf.deb,
+# hallo-VERSION-1.armv7hl.rpm, and the source RPM's, src:
+# hallo-VERSION-1.src.rpm); npm, a WebAssembly module's npm package
+# (hallo-wasi-VERSION.tgz); source, the source tarball (hallo-VERSION.tar.gz);
+# oci, the container image (hallo-VERSION-oci.tar).
 function(release_file var kind version)
   if(kind STREQUAL "deb")
     set(name "hallo_${version}_${ARGN}.deb")

@@ -11,6 +11,8 @@ README.md                     s/^| Linux x86-64 |/| Linux amd64 |/
 BUILDING.md                   s/hallo-[0-9.]*\.tar\.gz/hallo-0.0.1.tar.gz/
 packaging/sysroots.sha256     $a 0000  libc6-sh4-cross_2.31-9cross4_all.deb
 tests/expected/oci-platforms.txt  $a linux/sh4
+packaging/hallo.lintian-overrides $a hallo [sh4]: binary-from-other-architecture [usr/bin/hallo]
+builders.txt                  $a 14 forky 20 - sh4
 ]])
 table_rows(stale_cases "${stale_cases}")
 set(copy "${CMAKE_CURRENT_BINARY_DIR}/stale")
@@ -24,8 +26,8 @@ foreach(row IN LISTS stale_cases)
         top=$1 copy=$2 file=$3 edit=$4
         shift 4
         rm -rf "$copy" && mkdir -p "$copy/presets" "$copy/packaging" "$copy/tests/expected"
-        for name in presets/targets.json packaging/sysroots.sha256 tests/expected/oci-platforms.txt \
-            README.md BUILDING.md HACKING.md RELEASING.md
+        for name in presets/targets.json packaging/sysroots.sha256 packaging/hallo.lintian-overrides \
+            builders.txt tests/expected/oci-platforms.txt README.md BUILDING.md HACKING.md RELEASING.md
         do
             cp "$top/$name" "$copy/$name"
         done

@@ -98,7 +98,7 @@ if(CPACK_HALLO_CROSSCOMPILING)
   list(SORT glibc COMPARE NATURAL ORDER DESCENDING)
   list(GET glibc 0 glibc)
   # The C library's package is named after its soname: libc6 has libc.so.6,
-  # and Alpha's libc6.1 has libc.so.6.1.
+  # libc6.1 has libc.so.6.1.
   if(NOT headers MATCHES "NEEDED +libc\\.so\\.([0-9.]+)")
     message(FATAL_ERROR "The programs need no C library: ${programs}")
   endif()

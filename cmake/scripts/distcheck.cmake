@@ -2,8 +2,8 @@
 # put into PACKAGES, unpacked as a user unpacks it, builds every package
 # again, and each is the same bytes as PACKAGES holds:
 #
-#   cmake -DPACKAGES=... -DWORK=... -DTARBALL=hallo-1.0.0.tar.gz
-#         -DIMAGE=hallo-1.0.0-oci.tar -P distcheck.cmake
+#   cmake -DPACKAGES=... -DWORK=... -DTARBALL=hallo-VERSION.tar.gz
+#         -DIMAGE=hallo-VERSION-oci.tar -P distcheck.cmake
 #
 # The tarball is unpacked into WORK (what an earlier run left there goes
 # first), and its tree is made read-only but for its build/, where its

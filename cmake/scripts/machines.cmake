@@ -6,8 +6,9 @@
 #       writes them all: the machines' presets (presets/targets.json), the
 #       blocks of the texts between "<!-- written by machines.cmake: NAME -->"
 #       and "<!-- end of NAME -->", the version of every release file that
-#       the texts name, the sysroots' pins of the Linux machines alone, and
-#       the image's platforms that its tests expect
+#       the texts name, the sysroots' pins of the Linux machines alone, the
+#       machines that lintian's overrides and builders.txt name, the rows'
+#       alone, and the image's platforms that its tests expect
 #   cmake -P cmake/scripts/machines.cmake -- check [TOP]
 #       fails, naming each file of the project (or of a copy of it at TOP)
 #       that is not what they make, and the command above
@@ -264,6 +265,63 @@ function(written var name)
     return()
   endif()
   file(READ "${top}/${name}" text)
+  if(name STREQUAL "packaging/hallo.lintian-overrides" OR name STREQUAL "builders.txt")
+    # The machines that an override or a builder's lack of musl names are
+    # the rows' alone; an override left for none goes, with its comment.
+    set(arches "")
+    foreach(row IN LISTS target_rows)
+      read_target_row("${row}")
+      list(APPEND arches "${row_debian}")
+    endforeach()
+    string(REPLACE ";" "${semicolon}" text "${text}")
+    string(REGEX MATCHALL "[^\n]*\n" lines "${text}")
+    set(text "")
+    set(comment "")
+    foreach(line IN LISTS lines)
+      if(line MATCHES "^#")
+        string(APPEND comment "${line}")
+        continue()
+      endif()
+      if(name STREQUAL "builders.txt" AND line MATCHES "^(.* )([^ ]+)\n$")
+        set(before "${CMAKE_MATCH_1}")
+        string(REPLACE "," ";" named "${CMAKE_MATCH_2}")
+        list(REMOVE_ITEM named -)
+        set(kept "")
+        foreach(arch IN LISTS named)
+          if(arch IN_LIST arches)
+            list(APPEND kept "${arch}")
+          endif()
+        endforeach()
+        if(NOT kept)
+          set(kept -)
+        endif()
+        list(JOIN kept "," kept)
+        set(line "${before}${kept}\n")
+      elseif(line MATCHES "^([^ ]+) \\[([^]]+)\\]: (.*)$")
+        set(package "${CMAKE_MATCH_1}")
+        set(rest "${CMAKE_MATCH_3}")
+        string(REPLACE " " ";" named "${CMAKE_MATCH_2}")
+        set(kept "")
+        foreach(arch IN LISTS named)
+          if(arch IN_LIST arches)
+            list(APPEND kept "${arch}")
+          endif()
+        endforeach()
+        if(NOT kept)
+          set(comment "")
+          continue()
+        endif()
+        list(JOIN kept " " kept)
+        set(line "${package} [${kept}]: ${rest}")
+      endif()
+      string(APPEND text "${comment}${line}")
+      set(comment "")
+    endforeach()
+    string(APPEND text "${comment}")
+    string(REPLACE "${semicolon}" ";" text "${text}")
+    set(${var} "${text}" PARENT_SCOPE)
+    return()
+  endif()
   if(name STREQUAL "packaging/sysroots.sha256")
     # The pins of the Linux machines that targets.txt has, and no other.
     set(arches "")
@@ -316,8 +374,8 @@ function(written var name)
   string(REGEX REPLACE "(hallo[-_:]|hallo-wasi-)[0-9]+\\.[0-9]+\\.[0-9]+" "\\1${version}" text "${text}")
   set(${var} "${text}" PARENT_SCOPE)
 endfunction()
-set(written_files presets/targets.json packaging/sysroots.sha256 tests/expected/oci-platforms.txt
-  ${texts})
+set(written_files presets/targets.json packaging/sysroots.sha256 packaging/hallo.lintian-overrides
+  builders.txt tests/expected/oci-platforms.txt ${texts})
 
 if(mode STREQUAL "write")
   text_blocks()
