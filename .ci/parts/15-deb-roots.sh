@@ -43,8 +43,17 @@ in_debian_root() {
     fi
     echo "$(basename "$deb") installed, ran (the report, and status 1) and went again in Debian $suite ($arch)"
 }
-in_debian_root bullseye amd64 "$top/build/packages/hallo_${version}_amd64.deb"
-# And the first machine of the rows that this one runs only under qemu.
+# This machine's .deb in Debian 11 and 13, and in Debian 11 that of the first
+# machine of the rows that this one runs only under qemu: the three roots at
+# once, as each spends most of its time on the mirror.
 emulated=$(cmake -P cmake/scripts/machines.cmake -- column debian | grep -vx -e amd64 -e i386 | head -n 1)
-in_debian_root bullseye "$emulated" "$top/build/packages/hallo_${version}_${emulated}.deb"
-in_debian_root trixie amd64 "$top/build/packages/hallo_${version}_amd64.deb"
+roots=()
+in_debian_root bullseye amd64 "$top/build/packages/hallo_${version}_amd64.deb" &
+roots+=("$!")
+in_debian_root bullseye "$emulated" "$top/build/packages/hallo_${version}_${emulated}.deb" &
+roots+=("$!")
+in_debian_root trixie amd64 "$top/build/packages/hallo_${version}_amd64.deb" &
+roots+=("$!")
+for root in "${roots[@]}"; do
+    wait "$root"
+done
