@@ -111,8 +111,9 @@ set(HALLO_DEB_PROGRAMS "")
 
 # For Linux, the Debian package hallo_VERSION_ARCH.deb as well, and for the
 # machines that RPM distributions ship, hallo-VERSION-1.ARCH.rpm: once the
-# archive is packed, cmake/scripts/deb-package.cmake and cmake/scripts/rpm-package.cmake make them from what
-# the install rule installs, with debhelper and rpmbuild.
+# archive is packed, cmake/scripts/deb-package.cmake and
+# cmake/scripts/rpm-package.cmake make them from what the install rule
+# installs, with debhelper and rpmbuild.
 set(HALLO_RPM_PROGRAMS "")
 set(CPACK_PACKAGE_CONTACT "hallo maintainers <maintainers@users.noreply.c-seed-0b852623.example>"
   CACHE STRING "Who answers for the packages: their Maintainer and Packager")
@@ -139,9 +140,9 @@ if(HALLO_DEB)
   endif()
 endif()
 # The RPM recipe, for the RPM package and for the source tarball.
-include("${CMAKE_CURRENT_LIST_DIR}/rpm-spec.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/rpm-recipe.cmake")
 set(HALLO_RPM_RECIPE "${PROJECT_BINARY_DIR}/${PROJECT_NAME}.spec")
-hallo_rpm_spec("${HALLO_RPM_RECIPE}")
+hallo_rpm_recipe("${HALLO_RPM_RECIPE}")
 if(HALLO_RPM)
   list(APPEND CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/rpm-package.cmake")
   set(CPACK_HALLO_RPM_RECIPE "${HALLO_RPM_RECIPE}")

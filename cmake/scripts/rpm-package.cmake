@@ -6,7 +6,7 @@
 # documentation and LICENSE its license; rpm's own dependency generator
 # finds the program's Requires. cmake/scripts/pack.cmake gives rpmbuild's path as
 # CPACK_HALLO_RPMBUILD.
-include("${CMAKE_CURRENT_LIST_DIR}/../rpm-spec.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../rpm-recipe.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../script.cmake")
 set(architecture "${CPACK_HALLO_RPM_ARCHITECTURE}")
 if(NOT architecture OR architecture STREQUAL -)
@@ -24,7 +24,7 @@ file(COPY_FILE "${CPACK_HALLO_RPM_RECIPE}" "${top}/hallo.spec")
 
 # Every macro that would make the bytes depend on the builder is fixed here,
 # and HOME is the scratch folder, so that no ~/.rpmmacros takes part: those
-# of every RPM (cmake/rpm-spec.cmake), with SOURCE_DATE_EPOCH set before
+# of every RPM (cmake/rpm-recipe.cmake), with SOURCE_DATE_EPOCH set before
 # this runs; no /usr/lib/.build-id links, no debuginfo package, and none of
 # the distribution's post-install scripts: they would strip the program
 # again with this machine's strip, and it is to stay the archive's bytes;

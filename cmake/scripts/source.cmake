@@ -45,7 +45,7 @@ if(NOT EXISTS "${source_dir}/.git")
     "${source_dir} is not one")
 endif()
 require_committed("The source tarball" "${source_dir}" "${GIT}" "")
-include("${CMAKE_CURRENT_LIST_DIR}/../rpm-spec.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../rpm-recipe.cmake")
 
 # The version, as the commit's CMakeLists.txt has it.
 set(git "${GIT}" -c "safe.directory=${source_dir}")

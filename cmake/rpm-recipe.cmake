@@ -1,11 +1,11 @@
-# hallo_rpm_spec(OUTPUT) writes the RPM recipe for this version, from
+# hallo_rpm_recipe(OUTPUT) writes the RPM recipe for this version, from
 # packaging/hallo.spec.in: what the release's RPMs are built by, and what the
 # source tarball carries for rpmbuild -ta. Its summary and description are
 # the packages' (CPACK_PACKAGE_DESCRIPTION_SUMMARY, CPACK_PACKAGE_DESCRIPTION),
 # its history the changelog's, in RPM's form; a % would start a macro, so it
 # is doubled.
 include("${CMAKE_CURRENT_LIST_DIR}/changelog.cmake")
-function(hallo_rpm_spec output)
+function(hallo_rpm_recipe output)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
     "${PROJECT_SOURCE_DIR}/changelog" "${PROJECT_SOURCE_DIR}/packaging/hallo.spec.in")
   set(name "${PROJECT_NAME}")
