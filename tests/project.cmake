@@ -1,6 +1,7 @@
 # What targets.txt and the version decide is written, by one command, into
-# the presets, the texts and the sysroots' pins. Shown on copies with one
-# file gone stale: the check names that file, and the command.
+# the presets, the texts and the files that name the machines. Shown on
+# copies of what it writes with one file gone stale: the check names that
+# file, and the command.
 set(machines "${CMAKE_COMMAND}" -P "${PROJECT_SOURCE_DIR}/cmake/scripts/machines.cmake" --)
 add_test(NAME "project: what targets.txt and the version make is written"
   COMMAND ${machines} check)
@@ -25,16 +26,16 @@ foreach(row IN LISTS stale_cases)
         set -eu
         top=$1 copy=$2 file=$3 edit=$4
         shift 4
-        rm -rf "$copy" && mkdir -p "$copy/presets" "$copy/packaging" "$copy/tests/expected"
-        for name in presets/targets.json packaging/sysroots.sha256 packaging/hallo.lintian-overrides \
-            builders.txt tests/expected/oci-platforms.txt README.md BUILDING.md HACKING.md RELEASING.md
+        rm -rf "$copy"
+        for name in $("$@" files)
         do
+            mkdir -p "$(dirname "$copy/$name")"
             cp "$top/$name" "$copy/$name"
         done
         sed -i "$edit" "$copy/$file"
         ! cmp -s "$top/$file" "$copy/$file"
-        "$@" "$copy"]] stale
-      "${PROJECT_SOURCE_DIR}" "${copy}-${file}" "${file}" "${CMAKE_MATCH_2}" ${machines} check)
+        "$@" check "$copy"]] stale
+      "${PROJECT_SOURCE_DIR}" "${copy}-${file}" "${file}" "${CMAKE_MATCH_2}" ${machines})
 endforeach()
 
 # A toolchain whose tools are missing stops configure with one error naming
