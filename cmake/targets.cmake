@@ -1,9 +1,8 @@
 # target_rows: the rows of targets.txt, one for each machine.
 # read_target_row(ROW) sets the columns of one as row_target, row_gnu_type,
 # row_workflow, row_toolchain, row_compiler, row_qemu, row_qemu_cpu, row_ld,
-# row_static,
-# row_format, row_header, row_libc, row_glibc, row_hardening, row_debian, row_rpm,
-# row_platform and row_what, its words.
+# row_static, row_format, row_header, row_libc, row_glibc, row_hardening,
+# row_debian, row_rpm, row_platform and row_what, its words.
 # Quoted words are words, not variables, whoever includes this.
 cmake_policy(VERSION 3.25)
 file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../targets.txt" target_rows REGEX "^[^#]")

@@ -37,15 +37,22 @@ add_custom_command(
 add_custom_target(page ALL DEPENDS "${HALLO_WEB}/hallo-page.js")
 
 # hallo-wasi.cjs is the runner with its module fixed to hallo.wasm beside it,
-# one file, as a require() of the runner would cost each run more than the
-# rest of the runner does. It is written beside the module, where it runs as
-# installed (the benchmark runs it there).
+# one file, as a require() of the runner from a second one costs each run
+# some 2 % of Node's own start. It is written beside the module, where it
+# runs as installed (the benchmark runs it there): as the runner's text, with
+# nothing in it replaced but that line, and only when that text changes.
 file(READ wasm/wasi-runner.cjs runner)
 string(REPLACE "\nconst COMMAND = '';\n" "\nconst COMMAND = 'hallo';\n" command "${runner}")
 if(command STREQUAL runner)
   message(FATAL_ERROR "wasm/wasi-runner.cjs has no line \"const COMMAND = '';\" to set")
 endif()
-file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/hallo-wasi.cjs" CONTENT "${command}" @ONLY)
+set(written "")
+if(EXISTS "${PROJECT_BINARY_DIR}/hallo-wasi.cjs")
+  file(READ "${PROJECT_BINARY_DIR}/hallo-wasi.cjs" written)
+endif()
+if(NOT written STREQUAL command)
+  file(WRITE "${PROJECT_BINARY_DIR}/hallo-wasi.cjs" "${command}")
+endif()
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS wasm/wasi-runner.cjs)
 install(PROGRAMS "${PROJECT_BINARY_DIR}/hallo-wasi.cjs" DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT runner)
 install(FILES wasm/wasi-runner.cjs DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT runner-library)

@@ -2,8 +2,8 @@
 # clang for wasm32-wasi, lld (wasm-ld), wasi-libc and libclang-rt-dev-wasm32
 # (libc++-dev-wasm32 and libc++abi-dev-wasm32 for the tests' C++), of the
 # LLVM version that the builder's Debian has (builders.txt), and runs what it
-# builds under Node's node:wasi with the project's runner,
-# wasm/wasi-runner.cjs. CMake 3.25 knows no WASI system: Platform/WASI.cmake
+# builds under Node with the project's runner, wasm/wasi-runner.cjs, which
+# gives a module its WASI functions itself. CMake 3.25 knows no WASI system: Platform/WASI.cmake
 # beside this file gives it one, with the .wasm suffix.
 set(CMAKE_SYSTEM_NAME WASI)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
