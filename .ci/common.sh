@@ -41,23 +41,45 @@ wait_for_socket() {
     exit 1
 }
 
-# Scratch folders, and the other builders' processes, go at the end.
+# Scratch folders, and what still runs beside the parts, go at the end.
 scratch=$(mktemp -d)
 shm=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d)
-builders=()
-builder_codenames=()
+declare -A beside_pids=()
 cleanup() {
     local pid
-    for pid in "${builders[@]}"; do
+    for pid in "${beside_pids[@]}"; do
         kill -- "-$pid" 2>/dev/null || true
     done
     rm -rf "$scratch" "$shm" "${insecure-}"
 }
 trap cleanup EXIT
 
+# What takes long and needs nothing of the parts runs beside them, each in
+# a process group of its own with its log in the scratch folder: beside
+# NAME COMMAND... starts it; await NAME... waits for each, and shows its
+# log if it failed, else its last line.
+beside() {
+    local name=$1
+    shift
+    setsid "$@" >"$scratch/$name.log" 2>&1 &
+    beside_pids[$name]=$!
+}
+await() {
+    local name
+    for name in "$@"; do
+        if ! wait "${beside_pids[$name]}"; then
+            cat "$scratch/$name.log" >&2
+            exit 1
+        fi
+        unset "beside_pids[$name]"
+        tail -n 1 "$scratch/$name.log"
+    done
+}
+
 # Other builders, each in a clone of its own. Whoever builds, the packages
-# are these bytes: same_packages compares every one a clone packed. A user
-# other than root works in a clone of its own in $shm.
+# are these bytes: same_packages compares every one a clone packed, and
+# then removes the clone, which nothing reads again (every clone's build is
+# some GB). A user other than root works in a clone of its own in $shm.
 chmod 755 "$shm"
 same_packages() {
     local package
@@ -66,6 +88,7 @@ same_packages() {
         cmp "$package" "build/packages/$(basename "$package")"
     done
     echo "$1: the packages are the same as the first clone's"
+    rm -rf "$1"
 }
 clone() {
     git clone --quiet . "$1"

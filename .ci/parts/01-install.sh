@@ -5,17 +5,19 @@ export DEBIAN_FRONTEND=noninteractive
 # packages come while this machine's do.
 apt_get_update
 apt_get install -y cmake mmdebstrap
-while read -r codename; do
-    setsid .ci/builder "$codename" "$scratch/builder-$codename" >"$scratch/builder-$codename.log" 2>&1 &
-    builders+=("$!")
-    builder_codenames+=("$codename")
-done < <(awk '!/^#/ && $4 == "-" { print $2 }' builders.txt)
+mapfile -t builders < <(awk '!/^#/ && $4 == "-" { print "builder-" $2 }' builders.txt)
+for builder in "${builders[@]}"; do
+    beside "$builder" .ci/builder "${builder#builder-}" "$scratch/$builder"
+done
 bash .ci/install
 apt_get_install buildah jq
 # CI's own: the builders' locales, and reprotest with what its variations
 # run (diffoscope to show a difference, disorderfs, faketime).
 apt_get install -y --no-install-recommends locales-all reprotest diffoscope-minimal disorderfs \
     faketime fuse3 sudo curl
+# The user that builds as someone other than root, here and in reprotest.
+user=hallo-ci
+id "$user" >/dev/null 2>&1 || useradd --create-home "$user"
 
 # Every workflow, in the order CMakePresets.json gives them, but the
 # distcheck, which runs the package workflows again from the source tarball

@@ -6,8 +6,6 @@ part "another user, on tmpfs, at a long path with spaces, quotes and letters bey
 # spaces, a quote and letters beyond ASCII: every workflow. (A double quote
 # stops CMake's own check of the compiler, and a colon the Makefiles CMake
 # writes, whatever the project does.)
-user=hallo-ci
-id "$user" >/dev/null 2>&1 || useradd --create-home "$user"
 long="$shm/a checkout's path with spaces and letters ü é ğ ı"
 while [ "${#long}" -lt 150 ]; do long+="/deeper"; done
 long=${long:0:150}

@@ -8,9 +8,11 @@ clone "$scratch/debian-flags"
     eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
     CXXFLAGS="$CPPFLAGS $CXXFLAGS" LDFLAGS="$LDFLAGS" run_workflows package
 )
+rm -rf "$scratch/debian-flags"
 clone "$scratch/ubuntu-flags"
 (
     cd "$scratch/ubuntu-flags"
     CXXFLAGS="-D_FORTIFY_SOURCE=3 -fstack-protector-strong -fstack-clash-protection -fcf-protection" \
         run_workflows package
 )
+rm -rf "$scratch/ubuntu-flags"

@@ -1,2 +1,2 @@
 part "reprotest"
-.ci/reprotest "$scratch/reprotest"
+await reprotest

@@ -59,6 +59,8 @@ signed_release() {
     done
     as_readme_shows 'osslsigncode verify -CAfile CA.pem -in hallo-'"$version"'-windows-x86_64/bin/hallo.exe'
     echo "signed with $1, the release verifies with its key alone: SHA256SUMS, the tarball, every RPM; and both hallo.exe"
+    cd "$scratch"
+    rm -rf "$at"
 }
 algorithms=(ed25519 rsa3072)
 pids=()
