@@ -66,5 +66,19 @@ if(HALLO_RPM)
   rpm_check(requires "${CMAKE_OBJDUMP}")
   rpm_check(same-program "${archive}")
   rpm_check(installs-and-removes "${report}" ${CMAKE_CROSSCOMPILING_EMULATOR})
+  # Configured as this build is, but without the RPM (as a builder without
+  # rpmbuild does), a build of its own packs the rest and no RPM.
+  if(NOT CMAKE_CROSSCOMPILING)
+    set(name "rpm: configured off, the rest is packed, the same bytes")
+    add_test(NAME "${name}"
+      COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/without-rpm.sh"
+        "${CMAKE_CURRENT_BINARY_DIR}/without-rpm" "${packed}" "$<CONFIG>"
+        "${CMAKE_COMMAND}" -S "${PROJECT_SOURCE_DIR}" -G "${CMAKE_GENERATOR}"
+        "-DCMAKE_BUILD_TYPE=$<CONFIG>" "-DCMAKE_CXX_COMPILER=${CMAKE_CXX_COMPILER}"
+        "-DCMAKE_CXX_FLAGS=${CMAKE_CXX_FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${CMAKE_EXE_LINKER_FLAGS}"
+        "-DHALLO_SYSROOT=${HALLO_SYSROOT}" "-DHALLO_STATIC=${HALLO_STATIC}"
+        -DBUILD_TESTING=OFF -DHALLO_RPM=OFF)
+    list(APPEND package_tests "${name}")
+  endif()
 endif()
 set_tests_properties(${package_tests} PROPERTIES FIXTURES_REQUIRED packed)
