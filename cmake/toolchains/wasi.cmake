@@ -3,8 +3,8 @@
 # (libc++-dev-wasm32 and libc++abi-dev-wasm32 for the tests' C++), of the
 # LLVM version that the builder's Debian has (builders.txt), and runs what it
 # builds under Node with the project's runner, wasm/wasi-runner.cjs, which
-# gives a module its WASI functions itself. CMake 3.25 knows no WASI system: Platform/WASI.cmake
-# beside this file gives it one, with the .wasm suffix.
+# gives a module its WASI functions itself. CMake 3.25 knows no WASI system:
+# Platform/WASI.cmake beside this file gives it one, with the .wasm suffix.
 set(CMAKE_SYSTEM_NAME WASI)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 list(APPEND CMAKE_MODULE_PATH "${CMAKE_CURRENT_LIST_DIR}")
