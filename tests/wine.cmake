@@ -26,7 +26,14 @@ add_test(NAME "wine: stop the server"
     set -eu
     prefix=$1
     shift
-    "$@" --kill
+    # The server quits by itself a minute after its last program, which a
+    # slow run of tests that need no Wine outlasts: then --kill finds none,
+    # and a second --kill must find none either.
+    if ! "$@" --kill && "$@" --kill 2>/dev/null
+    then
+        echo "wineserver --kill failed while its server ran" >&2
+        exit 1
+    fi
     server=$(printf 'server-%x-%x' $(stat -c '%d %i' "$prefix"))
     for folder in "${TMPDIR:-/tmp}"/wine-*/"$server"
     do
