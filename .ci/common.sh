@@ -57,12 +57,16 @@ trap cleanup EXIT
 # What takes long and needs nothing of the parts runs beside them, each in
 # a process group of its own with its log in the scratch folder: beside
 # NAME COMMAND... starts it; await NAME... waits for each, and shows its
-# log if it failed, else its last line.
+# log if it failed, else its last line. COMMAND may be a shell function:
+# job control, on while it starts, gives it its process group, which
+# cleanup kills whole.
 beside() {
     local name=$1
     shift
-    setsid "$@" >"$scratch/$name.log" 2>&1 &
+    set -m
+    "$@" </dev/null >"$scratch/$name.log" 2>&1 &
     beside_pids[$name]=$!
+    set +m
 }
 await() {
     local name

@@ -3,15 +3,16 @@ part "Ninja and Ninja Multi-Config"
 # and a multi-config build tests and packs the preset's configuration, into
 # the same packages as Make's.
 generators=(Ninja "Ninja Multi-Config")
-pids=()
+with_generator() {
+    cd "$scratch/$1"
+    export CMAKE_GENERATOR=$1
+    run_workflows test package
+}
 for generator in "${generators[@]}"; do
     clone "$scratch/$generator"
-    (cd "$scratch/$generator" && export CMAKE_GENERATOR=$generator && run_workflows test package) &
-    pids+=($!)
+    beside "$generator" with_generator "$generator"
 done
-for pid in "${pids[@]}"; do
-    wait "$pid"
-done
+await "${generators[@]}"
 for generator in "${generators[@]}"; do
     same_packages "$scratch/$generator"
 done

@@ -62,13 +62,7 @@ signed_release() {
     cd "$scratch"
     rm -rf "$at"
 }
-algorithms=(ed25519 rsa3072)
-pids=()
-for algorithm in "${algorithms[@]}"; do
-    (signed_release "$algorithm" >"$scratch/signed-$algorithm.log" 2>&1) &
-    pids+=("$!")
+for algorithm in ed25519 rsa3072; do
+    beside "signed-$algorithm" signed_release "$algorithm"
 done
-for i in "${!algorithms[@]}"; do
-    wait "${pids[i]}" || { cat "$scratch/signed-${algorithms[i]}.log" >&2 && exit 1; }
-    tail -n 1 "$scratch/signed-${algorithms[i]}.log"
-done
+await signed-ed25519 signed-rsa3072

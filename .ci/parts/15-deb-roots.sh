@@ -21,7 +21,7 @@ mirror=$(cmake -P cmake/scripts/fetch-sysroots.cmake -- mirror)
 in_debian_root() {
     local suite=$1 arch=$2 deb=$3 out=$scratch/root-$1-$2
     mkdir -p "$out"
-    if ! mmdebstrap --mode=root --variant=apt --architectures="$arch" \
+    mmdebstrap --mode=root --variant=apt --architectures="$arch" \
         --customize-hook="copy-in $deb /tmp" \
         --customize-hook="chroot \"\$1\" apt-get install -y /tmp/$(basename "$deb")" \
         --customize-hook='chroot "$1" sh -c "hallo >/tmp/stdout 2>/tmp/stderr; echo \$? >/tmp/status"' \
@@ -29,11 +29,7 @@ in_debian_root() {
         --customize-hook='chroot "$1" sh -c "! command -v hallo"' \
         --customize-hook="copy-out /tmp/stdout /tmp/stderr /tmp/status $out" \
         "$suite" /dev/null \
-        "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $suite main" \
-        >"$out.log" 2>&1; then
-        cat "$out.log" >&2
-        exit 1
-    fi
+        "deb [signed-by=/usr/share/keyrings/debian-archive-keyring.gpg] $mirror $suite main"
     if ! cmp -s "$out/stdout" tests/expected/report.txt || [ -s "$out/stderr" ] ||
         [ "$(cat "$out/status")" != 1 ]; then
         echo "$(basename "$deb") in Debian $suite ($arch): status $(cat "$out/status"), and wrote:" >&2
@@ -47,13 +43,8 @@ in_debian_root() {
 # machine of the rows that this one runs only under qemu: the three roots at
 # once, as each spends most of its time on the mirror.
 emulated=$(cmake -P cmake/scripts/machines.cmake -- column debian | grep -vx -e amd64 -e i386 | head -n 1)
-roots=()
-in_debian_root bullseye amd64 "$top/build/packages/hallo_${version}_amd64.deb" &
-roots+=("$!")
-in_debian_root bullseye "$emulated" "$top/build/packages/hallo_${version}_${emulated}.deb" &
-roots+=("$!")
-in_debian_root trixie amd64 "$top/build/packages/hallo_${version}_amd64.deb" &
-roots+=("$!")
-for root in "${roots[@]}"; do
-    wait "$root"
-done
+beside debian-bullseye-amd64 in_debian_root bullseye amd64 "$top/build/packages/hallo_${version}_amd64.deb"
+beside "debian-bullseye-$emulated" in_debian_root bullseye "$emulated" \
+    "$top/build/packages/hallo_${version}_${emulated}.deb"
+beside debian-trixie-amd64 in_debian_root trixie amd64 "$top/build/packages/hallo_${version}_amd64.deb"
+await debian-bullseye-amd64 "debian-bullseye-$emulated" debian-trixie-amd64
