@@ -35,13 +35,15 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 
-# Wine's debug channels stay off so that a run shows only what the program
-# writes; the .NET and HTML runtimes it would offer to download are not needed.
+# Wine's notes on what it has not implemented stay off so that a run shows
+# only what the program writes; its error messages stay on, as a run that
+# Wine itself fails must say why on standard error, which the tests check is
+# empty. The .NET and HTML runtimes it would offer to download are not needed.
 # Wine reads the program's path in the locale's character set, which an empty
 # environment lacks: a path with letters beyond ASCII needs UTF-8. A preload
 # of the builder's (faketime's, say) is for this machine's 64-bit programs:
 # with it, 32-bit Wine's prefix never finished setting up.
 set(WINE_PREFIX "${CMAKE_BINARY_DIR}/wine")
 set(WINE_ENV env -u LD_PRELOAD "WINEPREFIX=${WINE_PREFIX}" "WINEARCH=${wine_arch}"
-  WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=" LC_ALL=C.UTF-8)
+  WINEDEBUG=fixme-all "WINEDLLOVERRIDES=mscoree,mshtml=" LC_ALL=C.UTF-8)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_ENV} "${WINE_LOADER}")
