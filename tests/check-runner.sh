@@ -4,14 +4,11 @@
 # hallo gives (not 0, 1 or 141), writes nothing to standard output, and says
 # on standard error, in one line, what went wrong, which holds WHAT. It does so
 # at once: what it refuses, it refuses before it waits on or reads anything,
-# and a run still going after the time limit is a failure, not a hang. The
-# limit is the program's own (run-case.sh): Node may take seconds to start on
-# a machine that builds everything side by side, while a runner that waits on
-# a FIFO waits for ever.
+# and a run still going after the time limit (the program's own, expect.sh)
+# is a failure, not a hang.
 set -eu
 status=$1 what=$2
 shift 2
-time_limit=30
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -54,7 +54,7 @@ fi
 case_name=$1 report=$2 platform=$3
 shift 3
 program=("$@")
-time_limit=30
+. "$(dirname "$0")/expect.sh"
 
 row=$(printf '%s\n' "$cases" | awk -v name="$case_name" '$1 == name')
 if [ -z "$row" ]; then
