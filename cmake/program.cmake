@@ -38,6 +38,37 @@ if(NOT CMAKE_SYSTEM_NAME STREQUAL "WASI")
 endif()
 set(HALLO_STRIPPED_CONFIGS Release MinSizeRel)
 list(JOIN HALLO_STRIPPED_CONFIGS "," stripped)
+# hallo_link_as_shipped(TARGET): what every program that the project ships
+# is linked with, as what a user runs.
+function(hallo_link_as_shipped target)
+  # A program uses nothing of the C++ runtime, so it should not load it:
+  # clang++ links libstdc++ unconditionally unless the linker drops unused
+  # libraries.
+  if(HALLO_LINKER_AS_NEEDED)
+    target_link_options(${target} PRIVATE "LINKER:--as-needed")
+  endif()
+
+  # What a user runs carries no symbol table and no debugging sections
+  # (MinGW's C runtime alone brings some 100 KB of them), nor, on ELF, the
+  # .comment that names the compilers of every object linked, as Debian's
+  # own tools strip it.
+  if(HALLO_LINKER_STRIP_ALL)
+    target_link_options(${target} PRIVATE "$<$<CONFIG:${stripped}>:LINKER:--strip-all>")
+  endif()
+  if(NOT WIN32 AND CMAKE_OBJCOPY)
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND "$<$<CONFIG:${stripped}>:${CMAKE_OBJCOPY};--remove-section=.comment;$<TARGET_FILE:${target}>>"
+      COMMAND_EXPAND_LISTS
+      VERBATIM)
+  endif()
+
+  # The global offset table is read-only before main runs (full RELRO), as
+  # Debian's hardening asks.
+  if(HALLO_LINKER_RELRO_NOW)
+    target_link_options(${target} PRIVATE "LINKER:-z,relro,-z,now")
+  endif()
+endfunction()
+
 # hallo_program(TARGET [SOURCE...]): the program, or, given its SOURCEs, a
 # program that is built as it is (the benchmark's C reference).
 function(hallo_program target)
@@ -69,32 +100,7 @@ function(hallo_program target)
   target_compile_options(${target} PRIVATE
     "$<$<NOT:$<CXX_COMPILER_ID:MSVC>>:-U_FORTIFY_SOURCE;-Wp,-U_FORTIFY_SOURCE>")
 
-  # The program uses nothing of the C++ runtime, so it should not load it:
-  # clang++ links libstdc++ unconditionally unless the linker drops unused
-  # libraries.
-  if(HALLO_LINKER_AS_NEEDED)
-    target_link_options(${target} PRIVATE "LINKER:--as-needed")
-  endif()
-
-  # What a user runs carries no symbol table and no debugging sections
-  # (MinGW's C runtime alone brings some 100 KB of them), nor, on ELF, the
-  # .comment that names the compilers of every object linked, as Debian's
-  # own tools strip it.
-  if(HALLO_LINKER_STRIP_ALL)
-    target_link_options(${target} PRIVATE "$<$<CONFIG:${stripped}>:LINKER:--strip-all>")
-  endif()
-  if(NOT WIN32 AND CMAKE_OBJCOPY)
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND "$<$<CONFIG:${stripped}>:${CMAKE_OBJCOPY};--remove-section=.comment;$<TARGET_FILE:${target}>>"
-      COMMAND_EXPAND_LISTS
-      VERBATIM)
-  endif()
-
-  # The global offset table is read-only before main runs (full RELRO), as
-  # Debian's hardening asks.
-  if(HALLO_LINKER_RELRO_NOW)
-    target_link_options(${target} PRIVATE "LINKER:-z,relro,-z,now")
-  endif()
+  hallo_link_as_shipped(${target})
 
   # MinGW's headers replace printf with MinGW's own in C++; 0 keeps the one
   # that msvcrt.dll exports, the runtime the program is specified against.
