@@ -6,8 +6,9 @@
 #   contents LISTING    each entry's mode, owner and path, in the archive's
 #                       order, as LISTING has them, where the folder is
 #                       written hallo-VERSION-TARGET/
-#   runs PROGRAM RUN... PROGRAM, unpacked, passes the command RUN (a
-#                       run-case.sh line) with its path added last
+#   runs RUN...         the command RUN passes, run on the archive
+#                       unpacked: each of its words that starts with @/ is a
+#                       path in the archive's folder (@/bin/hallo)
 set -eu
 check=$1 archive=$2 cmake=$3
 shift 3
@@ -33,10 +34,15 @@ case $check in
         fi
         ;;
     runs)
-        program=$1
-        shift
         (cd "$work" && "$cmake" -E tar xf "$archive")
-        "$@" "$work/$top/$program"
+        run=()
+        for word in "$@"; do
+            case $word in
+                @/*) run+=("$work/$top/${word#@/}") ;;
+                *) run+=("$word") ;;
+            esac
+        done
+        "${run[@]}"
         ;;
     *)
         echo "no such check: $check" >&2

@@ -6,7 +6,8 @@
 #   contents LISTING     each entry's mode, owner and path, as LISTING has them
 #   install PREFIX       npm install of the file into the scratch PREFIX
 #   npx RUN...           npx runs the package's command from the file: the
-#                        command RUN (a run-case.sh line) with npx's line added
+#                        command RUN (a checker's, ending in --) with npx's
+#                        line added
 set -eu
 check=$1 package=$2
 shift 2

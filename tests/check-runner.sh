@@ -1,14 +1,14 @@
 #!/bin/bash
-# check-runner.sh STATUS WHAT COMMAND...: the WebAssembly runner, started by
-# COMMAND, fails on its own account: it exits with STATUS, one that no run of
-# hallo gives (not 0, 1 or 141), writes nothing to standard output, and says
-# on standard error, in one line, what went wrong, which holds WHAT. It does so
-# at once: what it refuses, it refuses before it waits on or reads anything,
-# and a run still going after the time limit (the program's own, expect.sh)
-# is a failure, not a hang.
+# check-runner.sh LIMIT STATUS WHAT COMMAND...: the WebAssembly runner,
+# started by COMMAND, fails on its own account: it exits with STATUS, one
+# that no run of hallo gives (not 0, 1 or 141), writes nothing to standard
+# output, and says on standard error, in one line, what went wrong, which
+# holds WHAT. It does so at once: what it refuses, it refuses before it waits
+# on or reads anything, and a run still going after LIMIT seconds (the
+# program's own time limit) is a failure, not a hang.
 set -eu
-status=$1 what=$2
-shift 2
+time_limit=$1 status=$2 what=$3
+shift 3
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -1,11 +1,5 @@
 # What the check scripts share; they source this.
 
-# How long a run of the program, or of the WebAssembly runner, may take
-# before it counts as a hang. Node may take seconds to start on a machine
-# that builds everything side by side, while a run that waits on a FIFO
-# waits for ever.
-time_limit=30
-
 # expect WHAT EXPECTED GOT: fails the check, showing both, unless they are
 # the same.
 expect() {

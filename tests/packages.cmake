@@ -26,17 +26,22 @@ set(check_archive "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-archive.sh")
 add_test(NAME "${kind}: contents"
   COMMAND ${check_archive} contents "${archive}" "${CMAKE_COMMAND}"
     "${CMAKE_CURRENT_SOURCE_DIR}/expected/${contents}-contents.txt")
+# The program unpacked passes every case: on Linux, of the archive's own
+# checker, which finds the archive's table beside it.
 set(program "bin/hallo${CMAKE_EXECUTABLE_SUFFIX}")
-add_test(NAME "${kind}: ${program} writes the report"
-  COMMAND ${check_archive} runs "${archive}" "${CMAKE_COMMAND}"
-    "${program}" ${run_case} no-arguments "${report}" ${platform} ${launch})
-list(APPEND package_tests "${kind}: contents" "${kind}: ${program} writes the report")
+set(archive_check ${hallo_check})
+if(TARGET hallo-check)
+  set(archive_check ${TEST_LAUNCHER} ${CMAKE_CROSSCOMPILING_EMULATOR} @/bin/hallo-check --tap
+    --time-limit ${time_limit})
+endif()
+add_test(NAME "${kind}: ${program} passes every case"
+  COMMAND ${check_archive} runs "${archive}" "${CMAKE_COMMAND}" ${archive_check} -- ${launch} "@/${program}")
+list(APPEND package_tests "${kind}: contents" "${kind}: ${program} passes every case")
 # The archive's own runner starts the module beside it.
 if(CMAKE_SYSTEM_NAME STREQUAL "WASI")
-  add_test(NAME "${kind}: bin/hallo-wasi.cjs writes the report"
-    COMMAND ${check_archive} runs "${archive}" "${CMAKE_COMMAND}"
-      bin/hallo-wasi.cjs ${run_case} no-arguments "${report}" ${platform} "${NODE}")
-  list(APPEND package_tests "${kind}: bin/hallo-wasi.cjs writes the report")
+  add_test(NAME "${kind}: bin/hallo-wasi.cjs passes every case"
+    COMMAND ${check_archive} runs "${archive}" "${CMAKE_COMMAND}" ${hallo_check} -- "${NODE}" @/bin/hallo-wasi.cjs)
+  list(APPEND package_tests "${kind}: bin/hallo-wasi.cjs passes every case")
 endif()
 
 if(HALLO_DEB)
@@ -65,7 +70,7 @@ if(HALLO_RPM)
   rpm_check(fields "${PROJECT_VERSION}" "${HALLO_ROW_RPM}")
   rpm_check(requires "${CMAKE_OBJDUMP}")
   rpm_check(same-program "${archive}")
-  rpm_check(installs-and-removes "${report}" ${CMAKE_CROSSCOMPILING_EMULATOR})
+  rpm_check(installs-and-removes ${CMAKE_CROSSCOMPILING_EMULATOR})
   # Configured as this build is, but without the RPM (as a builder without
   # rpmbuild does), a build of its own packs the rest and no RPM.
   if(NOT CMAKE_CROSSCOMPILING)

@@ -128,9 +128,8 @@ if(WIN32)
     ${check_authenticode} other-cert-fails "${CMAKE_COMMAND}" "${signed_zip}" "${certs}/other-cert.pem")
   release_test("authenticode: without its signature, the unsigned hallo.exe"
     ${check_authenticode} unsigned-again "${CMAKE_COMMAND}" "${signed_zip}" "${archive}")
-  release_test("authenticode: the signed ${program} writes the report"
-    ${check_archive} runs "${signed_zip}" "${CMAKE_COMMAND}" "${program}"
-      ${run_case} no-arguments "${report}" ${platform} ${launch})
+  release_test("authenticode: the signed ${program} passes every case"
+    ${check_archive} runs "${signed_zip}" "${CMAKE_COMMAND}" ${hallo_check} -- ${launch} "@/${program}")
   set(again "${CMAKE_CURRENT_BINARY_DIR}/authenticode-again")
   release_test("authenticode: packed again from PKCS#12, the same zip"
     ${makes_same} "${signed_zip}" "${again}/${HALLO_ARCHIVE}"
@@ -178,7 +177,7 @@ if(WIN32)
     "authenticode: one changed byte fails it"
     "authenticode: another certificate fails it"
     "authenticode: without its signature, the unsigned hallo.exe"
-    "authenticode: the signed ${program} writes the report"
+    "authenticode: the signed ${program} passes every case"
     "authenticode: packed again from PKCS#12, the same zip"
     "authenticode: a certificate that cannot sign leaves no zip"
     PROPERTIES FIXTURES_REQUIRED "authenticode-certs;authenticode-signed;packed")

@@ -1,51 +1,54 @@
-# The report in every environment of run-case.sh's table, and what the
-# install rule installs.
-set(run_case "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/run-case.sh")
-execute_process(
-  COMMAND ${run_case} --list
-  OUTPUT_VARIABLE run_cases
-  OUTPUT_STRIP_TRAILING_WHITESPACE
-  COMMAND_ERROR_IS_FATAL ANY)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS run-case.sh)
-string(REPLACE "\n" ";" run_cases "${run_cases}")
+# Every program of the build in every case of hallo-check's table
+# (check/cases.txt), and what the install rule installs.
 foreach(program IN LISTS executables)
-  foreach(case IN LISTS run_cases)
-    set(name "${prefix_${program}}run: ${case}")
-    add_test(NAME "${name}"
-      COMMAND ${run_case} "${case}" "${report}" ${platform} ${launch_${program}}
-        "$<TARGET_FILE:${program}>")
-    # 77: the case has no counterpart on this build's platform.
-    set_tests_properties("${name}" PROPERTIES SKIP_RETURN_CODE 77)
-  endforeach()
+  add_test(NAME "${prefix_${program}}run: every case of hallo-check"
+    COMMAND ${hallo_check} -- ${launch_${program}} "$<TARGET_FILE:${program}>")
 endforeach()
 
 set(check_executable "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-executable.sh" "${CMAKE_OBJDUMP}")
 
-# The install rule puts a working program in bin/.
+# The install rule puts a working program in bin/, and on Linux the checker
+# beside it, which finds its table where the install puts it: the staged
+# checker checks the staged program.
 set(staging "${CMAKE_CURRENT_BINARY_DIR}/staging")
 add_test(NAME "install: into a staging prefix"
   COMMAND "${CMAKE_COMMAND}" --install "${PROJECT_BINARY_DIR}"
     --prefix "${staging}" --config $<CONFIG>)
-add_test(NAME "install: bin/hallo writes the report"
-  COMMAND ${run_case} no-arguments "${report}" ${platform} ${launch}
-    "${staging}/bin/hallo${CMAKE_EXECUTABLE_SUFFIX}")
-set(installed_tests "install: bin/hallo writes the report")
+set(staged_check ${hallo_check})
+set(installed "bin/hallo${CMAKE_EXECUTABLE_SUFFIX}")
+if(TARGET hallo-check)
+  set(staged_check ${TEST_LAUNCHER} ${CMAKE_CROSSCOMPILING_EMULATOR} "${staging}/bin/hallo-check" --tap
+    --time-limit ${time_limit})
+  list(APPEND installed bin/hallo-check)
+endif()
+add_test(NAME "install: bin/hallo passes every case"
+  COMMAND ${staged_check} -- ${launch} "${staging}/bin/hallo${CMAKE_EXECUTABLE_SUFFIX}")
+set(installed_tests "install: bin/hallo passes every case")
 # An optimised build installs what a user runs: no symbols, no debugging.
-add_test(NAME "install: bin/hallo is stripped"
-  COMMAND ${when_stripped} ${check_executable} stripped "${staging}/bin/hallo${CMAKE_EXECUTABLE_SUFFIX}")
-set_tests_properties("install: bin/hallo is stripped" PROPERTIES SKIP_RETURN_CODE 77)
-list(APPEND installed_tests "install: bin/hallo is stripped")
-# The manual page, which Unix installs: mandoc has nothing to say of it (any
-# message at all fails), and it lands where man looks.
+foreach(program IN LISTS installed)
+  add_test(NAME "install: ${program} is stripped"
+    COMMAND ${when_stripped} ${check_executable} stripped "${staging}/${program}")
+  set_tests_properties("install: ${program} is stripped" PROPERTIES SKIP_RETURN_CODE 77)
+  list(APPEND installed_tests "install: ${program} is stripped")
+endforeach()
+# The manual pages, which Unix installs: mandoc has nothing to say of them
+# (any message at all fails), and they land where man looks.
 if(NOT WIN32)
-  add_test(NAME "manual: mandoc -Tlint has nothing to say"
-    COMMAND "${MANDOC}" -Tlint "${PROJECT_SOURCE_DIR}/hallo.1")
-  set_tests_properties("manual: mandoc -Tlint has nothing to say" PROPERTIES
-    FAIL_REGULAR_EXPRESSION ".")
-  add_test(NAME "install: share/man/man1/hallo.1 is the manual page"
-    COMMAND "${CMAKE_COMMAND}" -E compare_files
-      "${PROJECT_SOURCE_DIR}/hallo.1" "${staging}/share/man/man1/hallo.1")
-  list(APPEND installed_tests "install: share/man/man1/hallo.1 is the manual page")
+  set(manuals hallo.1)
+  if(TARGET hallo-check)
+    list(APPEND manuals check/hallo-check.1)
+  endif()
+  foreach(manual IN LISTS manuals)
+    get_filename_component(name "${manual}" NAME)
+    add_test(NAME "manual: mandoc -Tlint has nothing to say of ${name}"
+      COMMAND "${MANDOC}" -Tlint "${PROJECT_SOURCE_DIR}/${manual}")
+    set_tests_properties("manual: mandoc -Tlint has nothing to say of ${name}" PROPERTIES
+      FAIL_REGULAR_EXPRESSION ".")
+    add_test(NAME "install: share/man/man1/${name} is the manual page"
+      COMMAND "${CMAKE_COMMAND}" -E compare_files
+        "${PROJECT_SOURCE_DIR}/${manual}" "${staging}/share/man/man1/${name}")
+    list(APPEND installed_tests "install: share/man/man1/${name} is the manual page")
+  endforeach()
 endif()
 # Always copy: install skips a file whose size and time, to the second, match.
 set_tests_properties("install: into a staging prefix" PROPERTIES

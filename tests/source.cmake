@@ -45,7 +45,7 @@ foreach(way IN ITEMS ta rebuild)
   endif()
   add_test(NAME "source: ${name} builds, tests and packs ${what}" COMMAND ${check_source} ${command})
   add_test(NAME "source: what ${name} made installs, runs and goes"
-    COMMAND ${check_rpm} installs-and-removes "${out}/${rpm_name}" "${report}")
+    COMMAND ${check_rpm} installs-and-removes "${out}/${rpm_name}")
   set_tests_properties("source: ${name} builds, tests and packs ${what}" PROPERTIES
     FIXTURES_SETUP "rpmbuild-${way}")
   set_tests_properties("source: what ${name} made installs, runs and goes" PROPERTIES

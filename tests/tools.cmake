@@ -9,8 +9,7 @@ endif()
 
 # Every program the tests run, as VAR PROGRAM PACKAGE: configure stops and
 # names what is missing, as tests silently left out would be worse. The
-# scripts need GNU's coreutils, sed and util-linux (env --default-signal,
-# sed -z, script --return).
+# scripts need GNU's coreutils and sed.
 set(programs
   BASH bash bash
   CMAKE_NM nm binutils
@@ -41,8 +40,12 @@ set(programs
   TR tr coreutils
   WC wc coreutils)
 if(NOT WIN32)
-  # The terminal case, and the manual page's lint.
-  list(APPEND programs SCRIPT script bsdutils MANDOC mandoc mandoc)
+  # The manual pages' lint.
+  list(APPEND programs MANDOC mandoc mandoc)
+endif()
+if(TARGET hallo-check AND NOT CMAKE_CROSSCOMPILING)
+  # The launchers that the checker's own tests check.
+  list(APPEND programs SETSID setsid util-linux XARGS xargs findutils PERL perl perl-base MAKE make make)
 endif()
 # The package tests pack once more, and read what they packed.
 option(HALLO_TEST_PACKAGES "Also test the packages (they need what packing needs, and more)" OFF)
@@ -126,18 +129,22 @@ set(when_stripped "${BASH}" -c [[case ",$1," in
 # How the tests start a program of this build: after TEST_LAUNCHER, and under
 # the cross-compiling emulator (Wine, qemu) when the build is for elsewhere.
 set(launch ${TEST_LAUNCHER} ${CMAKE_CROSSCOMPILING_EMULATOR})
+# How long a run of the program, or of the WebAssembly runner, may take
+# before it counts as a hang. Node may take seconds to start on a machine
+# that builds everything side by side, while a run that waits on a pipe
+# waits for ever.
+set(time_limit 30)
 
-# A Windows console stream writes each newline as CR LF.
+# hallo-check, as the tests run it: each case's verdict in TAP, the limit
+# above, and this build's platform, whose report and statuses it expects.
 if(WIN32)
   set(platform windows)
-  set(report "${CMAKE_CURRENT_SOURCE_DIR}/expected/report-windows.txt")
 elseif(CMAKE_SYSTEM_NAME STREQUAL "WASI")
   set(platform wasi)
-  set(report "${CMAKE_CURRENT_SOURCE_DIR}/expected/report.txt")
 else()
   set(platform linux)
-  set(report "${CMAKE_CURRENT_SOURCE_DIR}/expected/report.txt")
 endif()
+set(hallo_check ${TEST_LAUNCHER} ${HALLO_CHECK} --tap --time-limit ${time_limit} --platform ${platform})
 
 # The programs under test: hallo, and where it is built hallo-static, whose
 # tests are named "static ...". The static program needs no loader and no

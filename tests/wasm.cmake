@@ -25,7 +25,7 @@ set(runner "${NODE}" "${PROJECT_SOURCE_DIR}/wasm/wasi-runner.cjs")
 function(runner_case name status what)
   set(test "runner: ${name}: status ${status}")
   add_test(NAME "${test}"
-    COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-runner.sh" ${status} "${what}" ${ARGN})
+    COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-runner.sh" ${time_limit} ${status} "${what}" ${ARGN})
   set_tests_properties("${test}" PROPERTIES FIXTURES_REQUIRED runner-files)
 endfunction()
 #           case                              status  what it says  how the runner is started
@@ -57,19 +57,20 @@ add_test(NAME "npm: install into a scratch prefix"
 set_tests_properties("npm: install into a scratch prefix" PROPERTIES
   FIXTURES_REQUIRED packed FIXTURES_SETUP npm-installed)
 set_tests_properties("npm: contents" PROPERTIES FIXTURES_REQUIRED packed)
-# The installed command, hallo-wasi, in every case of the table.
-foreach(case IN LISTS run_cases)
-  add_test(NAME "npm run: ${case}"
-    COMMAND ${run_case} "${case}" "${report}" ${platform} "${prefix}/node_modules/.bin/hallo-wasi")
-  set_tests_properties("npm run: ${case}" PROPERTIES SKIP_RETURN_CODE 77 FIXTURES_REQUIRED npm-installed)
-endforeach()
+# The installed command, hallo-wasi, in every case of the checker's table;
+# npx, which takes seconds to start, in one.
+add_test(NAME "npm: the installed hallo-wasi passes every case"
+  COMMAND ${hallo_check} -- "${prefix}/node_modules/.bin/hallo-wasi")
+set_tests_properties("npm: the installed hallo-wasi passes every case" PROPERTIES
+  FIXTURES_REQUIRED npm-installed)
 add_test(NAME "npm: npx runs hallo-wasi from the file"
-  COMMAND ${check_npm} npx "${npm_package}" ${run_case} no-arguments "${report}" ${platform})
+  COMMAND ${check_npm} npx "${npm_package}" ${hallo_check} --case no-arguments --)
 set_tests_properties("npm: npx runs hallo-wasi from the file" PROPERTIES FIXTURES_REQUIRED packed)
 
 # The page, from the tar.gz, in Chromium.
 add_test(NAME "page: Chromium shows the report and status 1, and fetches nothing else"
-  COMMAND "${NODE}" "${CMAKE_CURRENT_SOURCE_DIR}/check-browser.mjs" "${archive}" "${report}"
+  COMMAND "${NODE}" "${CMAKE_CURRENT_SOURCE_DIR}/check-browser.mjs" "${archive}"
+    "${CMAKE_CURRENT_SOURCE_DIR}/expected/report.txt"
     "${HALLO_WEB}/node_modules")
 set_tests_properties("page: Chromium shows the report and status 1, and fetches nothing else"
   PROPERTIES FIXTURES_REQUIRED packed)
