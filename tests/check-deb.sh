@@ -11,8 +11,11 @@ here=$(dirname "$0")
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The program as the package installs it.
-dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/bin/hallo >"$work/hallo"
+# The programs as the package installs them: hallo and its checker.
+programs="hallo hallo-check"
+for program in $programs; do
+    dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/bin/$program" >"$work/$program"
+done
 
 . "$(dirname "$0")/expect.sh"
 
@@ -51,24 +54,32 @@ case $check in
         # LIBC GLIBC: the C library's soname and the newest GLIBC_ symbol
         # version that the program needs, as the target's row has them: the
         # package is named after the soname (libc6 for libc.so.6, libc6.1
-        # for libc.so.6.1), at that version: the program needs no newer one
-        # (the executable's checks), and a package that asks for less than
-        # the row says fails here, until the row says so too.
+        # for libc.so.6.1), at that version, or at the checker's newest,
+        # where that is newer: the program needs no newer one (the
+        # executable's checks), and a package that asks for less than the
+        # row says fails here, until the row says so too.
         libc=${1/.so./}
-        expect "Depends, the row's C library at its symbol version" \
-            "$libc (>= $2)" "$(dpkg-deb --field "$deb" Depends)"
+        checker=$("$objdump" -p "$work/hallo-check" | newest_glibc)
+        newest=$(printf '%s\n' "$2" "$checker" | sort -V | tail -n 1)
+        expect "Depends, the row's C library at its symbol version, or the checker's" \
+            "$libc (>= $newest)" "$(dpkg-deb --field "$deb" Depends)"
         ;;
     same-program)
-        tar -xOzf "$archive" --wildcards '*/bin/hallo' >"$work/archived"
-        cmp "$work/archived" "$work/hallo"
+        for program in $programs; do
+            tar -xOzf "$archive" --wildcards "*/bin/$program" >"$work/archived"
+            cmp "$work/archived" "$work/$program"
+        done
         ;;
     manual)
         # gzip -9n: the header has no file name (flag 8), no time, and says
         # "best compression" (2).
-        dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/man/man1/hallo.1.gz >"$work/hallo.1.gz"
-        expect "gzip header: flags, time, compression" "0 0 0 0 0 2" \
-            "$(od -An -tu1 -j3 -N6 "$work/hallo.1.gz" | tr -s ' ' | sed 's/^ //')"
-        gzip -dc "$work/hallo.1.gz" | cmp - "$here/../hallo.1"
+        for page in hallo.1 check/hallo-check.1; do
+            name=$(basename "$page")
+            dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/man/man1/$name.gz" >"$work/$name.gz"
+            expect "$name.gz's gzip header: flags, time, compression" "0 0 0 0 0 2" \
+                "$(od -An -tu1 -j3 -N6 "$work/$name.gz" | tr -s ' ' | sed 's/^ //')"
+            gzip -dc "$work/$name.gz" | cmp - "$here/../$page"
+        done
         ;;
     installs-and-removes)
         # Into a scratch root with a dpkg database of its own, never into the
@@ -84,7 +95,9 @@ case $check in
         files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $NF); print $NF }')
         dpkg --install "$deb" >/dev/null
         expect "hallo on PATH" "$root/usr/bin/hallo" "$(PATH=$root/usr/bin:$PATH command -v hallo)"
-        PATH=$root/usr/bin:$PATH bash "$here/run-case.sh" no-arguments "$here/expected/report.txt" linux hallo
+        # The installed checker, with its installed table, checks the
+        # installed program.
+        PATH=$root/usr/bin:$PATH hallo-check --tap -- hallo
         expect "man -w hallo" "$root/usr/share/man/man1/hallo.1.gz" \
             "$(MANPATH=$root/usr/share/man man -w hallo)"
 

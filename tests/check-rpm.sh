@@ -6,20 +6,19 @@
 #                          has nothing to say
 #   contents LISTING       each entry's mode, owner and path, as LISTING
 #   fields VERSION ARCH    the header's fields
-#   requires OBJDUMP       Requires is what the program asks of the loader
-#   same-program ARCHIVE   /usr/bin/hallo is the tar.gz's bin/hallo
-#   installs-and-removes REPORT [LAUNCH...]
+#   requires OBJDUMP       Requires is what the programs ask of the loader
+#   same-program ARCHIVE   /usr/bin/hallo and hallo-check are the tar.gz's
+#   installs-and-removes [LAUNCH...]
 #                          installs into a scratch root with an rpm database
-#                          of its own, writes REPORT (run by LAUNCH, qemu for
-#                          another machine), verifies, and leaves nothing
-#                          when erased
+#                          of its own, its checker passes its program (each
+#                          run by LAUNCH, qemu for another machine),
+#                          verifies, and leaves nothing when erased
 #   signature UNSIGNED KEY RPM's signature verifies with the public key KEY,
 #                          and signing changed nothing but the signature
 #                          header of UNSIGNED, the package as packed
 set -eu
 check=$1 rpm=$2
 shift 2
-here=$(dirname "$0")
 
 [ -f "$rpm" ] || { echo "no package $rpm; its folder holds:" && ls "$(dirname "$rpm")" && exit 1; }
 
@@ -42,9 +41,9 @@ signed() {
     (cd "$(dirname "$1")" && LC_ALL=C rpmkeys --dbpath "$work/no-keys" -Kv "./$(basename "$1")" 2>&1) |
         grep -q ' Signature, key ID '
 }
-# The program as the package installs it.
+# A program as the package installs it: hallo, or hallo-check.
 program() {
-    rpm2archive - <"$rpm" | tar -xOzf - ./usr/bin/hallo
+    rpm2archive - <"$rpm" | tar -xOzf - "./usr/bin/$1"
 }
 
 case $check in
@@ -91,12 +90,13 @@ case $check in
         ;;
     requires)
         objdump=$1
-        program >"$work/hallo"
-        # What rpm's ELF dependency generator makes of the program, read
-        # here from objdump: each library it needs, LIB, and each symbol
+        program hallo >"$work/hallo"
+        program hallo-check >"$work/hallo-check"
+        # What rpm's ELF dependency generator makes of the programs, read
+        # here from objdump: each library one needs, LIB, and each symbol
         # version it asks of one, LIB(VERSION); for a 64-bit program LIB()
         # and LIB(VERSION), each followed by (64bit).
-        headers=$("$objdump" -p "$work/hallo")
+        headers=$("$objdump" -p "$work/hallo" "$work/hallo-check")
         mark=""
         [ "$(od -An -tu1 -j4 -N1 "$work/hallo" | tr -d ' ')" = 2 ] && mark="(64bit)"
         expected=$(printf '%s\n' "$headers" | awk -v mark="$mark" '
@@ -112,13 +112,13 @@ case $check in
         fi
         ;;
     same-program)
-        program >"$work/hallo"
-        tar -xOzf "$1" --wildcards '*/bin/hallo' >"$work/archived"
-        cmp "$work/archived" "$work/hallo"
+        for name in hallo hallo-check; do
+            program "$name" >"$work/$name"
+            tar -xOzf "$1" --wildcards "*/bin/$name" >"$work/archived"
+            cmp "$work/archived" "$work/$name"
+        done
         ;;
     installs-and-removes)
-        report=$1
-        shift
         # A scratch root with an rpm database of its own, never the
         # machine's, and as any user: rpm changes root and owner, which a
         # user namespace lets a user do, as root of it. The C library is in
@@ -135,7 +135,9 @@ case $check in
         (cd "$(dirname "$rpm")" && rpm_in_root --install --nodeps --ignorearch "./$(basename "$rpm")")
         expect "what the database holds" "hallo-$(query '%{VERSION}-%{RELEASE}.%{ARCH}')" \
             "$(rpm_in_root --query --all)"
-        bash "$here/run-case.sh" no-arguments "$report" linux "$@" "$root/usr/bin/hallo"
+        # The installed checker, with its installed table, checks the
+        # installed program, each run by LAUNCH.
+        "$@" "$root/usr/bin/hallo-check" --tap -- "$@" "$root/usr/bin/hallo"
         expect "what rpm -V finds changed" "" "$(rpm_in_root --verify --nodeps hallo || true)"
 
         files=$(query '[%{FILENAMES}\n]')
