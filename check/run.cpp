@@ -44,11 +44,12 @@ struct Fd {
 };
 
 // A pipe whose ends close on exec: only what the command is given as its
-// streams reaches it.
-bool make_pipe(Fd &read_end, Fd &write_end)
+// streams reaches it. (The checker sets no flag with fcntl(), which glibc
+// 2.28 and later would give a newer symbol version than the program needs.)
+bool make_pipe(Fd &read_end, Fd &write_end, int flags = 0)
 {
     int ends[2];
-    if (pipe2(ends, O_CLOEXEC) < 0)
+    if (pipe2(ends, O_CLOEXEC | flags) < 0)
         return false;
     read_end.reset(ends[0]);
     write_end.reset(ends[1]);
@@ -62,11 +63,10 @@ int temporary_file()
     Bytes path;
     path.format("%s/hallo-check-XXXXXX", folder && *folder ? folder : "/tmp");
     path.text();
-    int fd = mkstemp(path.data);
+    int fd = mkostemp(path.data, O_CLOEXEC);
     if (fd < 0)
         return -1;
     unlink(path.data);
-    fcntl(fd, F_SETFD, FD_CLOEXEC);
     return fd;
 }
 
@@ -77,7 +77,7 @@ int empty_file()
     Bytes path;
     path.format("%s/hallo-check-XXXXXX", folder && *folder ? folder : "/tmp");
     path.text();
-    int written = mkstemp(path.data);
+    int written = mkostemp(path.data, O_CLOEXEC);
     if (written < 0)
         return -1;
     int fd = open(path.data, O_RDONLY | O_CLOEXEC);
@@ -174,13 +174,13 @@ void close_on_exec_from(int first)
         while (dirent *entry = readdir(folder)) {
             int fd = atoi(entry->d_name);
             if (fd >= first && fd != dirfd(folder))
-                fcntl(fd, F_SETFD, FD_CLOEXEC);
+                ioctl(fd, FIOCLEX);
         }
         closedir(folder);
         return;
     }
     for (int fd = first; fd < 65536; fd++)
-        fcntl(fd, F_SETFD, FD_CLOEXEC);
+        ioctl(fd, FIOCLEX);
 }
 
 // The command: in the leader's process group, or, as a shell with job
@@ -376,7 +376,8 @@ void prepare_to_run()
     // The checker's own streams are open, so that no descriptor of a case's
     // is taken for one of the command's.
     for (int fd = 0; fd < 3; fd++) {
-        if (fcntl(fd, F_GETFD) < 0 && errno == EBADF)
+        struct stat st;
+        if (fstat(fd, &st) < 0 && errno == EBADF)
             open("/dev/null", O_RDWR);
     }
     signal(SIGCHLD, SIG_DFL);
@@ -474,10 +475,8 @@ bool run_case(const Case &c, Command &command, int time_limit, Outcome &outcome,
     switch (c.output) {
     case Output::file: out.reset(temporary_file()); break;
     case Output::pipe: make_pipe(reader, out); break;
-    case Output::nonblocking_pipe:
-        make_pipe(reader, out);
-        fcntl(out.fd, F_SETFL, fcntl(out.fd, F_GETFL) | O_NONBLOCK);
-        break;
+    // Both ends non-blocking: the checker polls before it reads.
+    case Output::nonblocking_pipe: make_pipe(reader, out, O_NONBLOCK); break;
     case Output::closed: break;
     case Output::full: out.reset(open("/dev/full", O_WRONLY | O_CLOEXEC)); break;
     case Output::terminal: reader.reset(master.fd); master.fd = -1; break;

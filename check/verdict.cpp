@@ -276,8 +276,12 @@ void judge(const Table &table, int platform, const Case &c, const Outcome &outco
         }
     }
     side(verdict.details, "expected", expected, expected.size, status, nullptr, 0);
+    size_t received = verdict.details.size;
     side(verdict.details, "received", outcome.out, outcome.out_total, outcome.status, &outcome.err,
          outcome.err_total);
+    const char *end = static_cast<const char *>(
+        memchr(verdict.details.data + received, '\n', verdict.details.size - received));
+    verdict.summary.append(verdict.details.data + received, end - (verdict.details.data + received));
     // A shell between that reports an end by a signal as 128 + its number.
     if (status.kind == Status::signal && outcome.status.kind == Status::exit &&
         outcome.status.value == 128 + status.value) {
@@ -385,8 +389,8 @@ bool Writer::junit(const char *path, const char *command, const char *platform, 
         xml.append(">\n");
         if (v.kind == Verdict::not_ok) {
             xml.append("    <failure message=\"");
-            xml_text(xml, cases[i]->name);
-            xml.append(" is not what the program gives\">");
+            xml_text(xml, v.summary);
+            xml.append("\">");
             xml_text(xml, v.details);
             xml.append("</failure>\n");
         } else if (v.kind == Verdict::known) {

@@ -16,6 +16,8 @@ struct Verdict {
     // What differs, lines for a reader: expected and received bytes (as
     // od -c shows them), status and standard error.
     Bytes details;
+    // Its received line alone, for a one-line message.
+    Bytes summary;
     double seconds = 0;
 };
 
