@@ -148,3 +148,26 @@ foreach(row IN LISTS table_faults)
       ]] fault "${copies}/${folder}" "${CMAKE_MATCH_3}" "${check_data}" "${CMAKE_MATCH_2}"
       "$<TARGET_FILE:hallo-check>" "${PROJECT_SOURCE_DIR}/check" "$<TARGET_FILE:hallo>")
 endforeach()
+
+# What its readers' own tools make of its TAP and JUnit XML: a run with
+# cases ok, not ok and known, and one whose standard error no report may
+# carry as it is; paths below fixtures/. The package tests, whose builders
+# have those tools.
+if(NOT HALLO_TEST_PACKAGES)
+  return()
+endif()
+#   run                                  its options and command
+set(report_cases [[
+ok, not ok and a known difference      --expect expect/setsid.txt -- launchers/turns-1-into-0.sh hallo
+standard error in bytes of every kind  -- launchers/writes-to-stderr.sh hallo
+]])
+table_rows(report_cases "${report_cases}")
+foreach(row IN LISTS report_cases)
+  string(REGEX MATCH "^([^ ]+( [^ ]+)*)  +(.+)$" row "${row}")
+  set(name "${CMAKE_MATCH_1}")
+  separate_arguments(arguments UNIX_COMMAND "${CMAKE_MATCH_3}")
+  list(TRANSFORM arguments REPLACE "^hallo$" "$<TARGET_FILE:hallo>")
+  list(TRANSFORM arguments REPLACE "^(expect|launchers)/" "${fixtures}/\\1/")
+  add_test(NAME "check: TAP::Parser and xmllint read a run with ${name}"
+    COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-reports.sh" ${checker} ${arguments})
+endforeach()

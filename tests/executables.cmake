@@ -30,6 +30,18 @@ foreach(program IN LISTS executables)
       COMMAND ${check_executable} ${check} "$<TARGET_FILE:${program}>" ${executable_args_${check}})
   endforeach()
 endforeach()
+# The checker, shipped beside the program: of the row's format, loading the
+# C library alone, with the row's hardening.
+if(TARGET hallo-check)
+  foreach(check IN ITEMS format elf-loads-only-libc elf-hardening)
+    set(arguments ${executable_args_${check}})
+    if(check STREQUAL "format")
+      set(arguments "${HALLO_ROW_FORMAT}" "${HALLO_ROW_HEADER}")
+    endif()
+    add_test(NAME "checker executable: ${check}"
+      COMMAND ${check_executable} ${check} "$<TARGET_FILE:hallo-check>" ${arguments})
+  endforeach()
+endif()
 if(TARGET hallo-static)
   add_test(NAME "static executable: stripped"
     COMMAND ${when_stripped} ${check_executable} stripped "$<TARGET_FILE:hallo-static>")

@@ -68,6 +68,10 @@ if(HALLO_TEST_PACKAGES)
       RPM2ARCHIVE rpm2archive rpm RPMLINT rpmlint rpmlint UNSHARE unshare util-linux TAR tar tar
       SETSID setsid util-linux)
   endif()
+  if(TARGET hallo-check AND NOT CMAKE_CROSSCOMPILING)
+    # What readers of the checker's TAP and JUnit XML read them with.
+    list(APPEND programs PROVE prove perl XMLLINT xmllint libxml2-utils)
+  endif()
   if(WIN32)
     list(APPEND programs OSSLSIGNCODE osslsigncode osslsigncode OPENSSL openssl openssl
       DD dd coreutils)
