@@ -114,12 +114,15 @@ gives() {
 }
 
 # What a run that writes nothing writes, and the report as a terminal
-# writes it, each newline as CR LF; reader_gone COMMAND... runs COMMAND with
-# its output a pipe whose reader has already gone.
+# writes it, each newline as CR LF.
 sed -z 's/\n/\r\n/g' tests/expected/report.txt >"$scratch/terminal.txt"
 : >"$scratch/nothing"
-mkfifo "$scratch/fifo"
-reader_gone() {
-    exec 3<>"$scratch/fifo" 4>"$scratch/fifo" 3<&-
-    env --default-signal=PIPE "$@" >&4 4>&-
+
+# checks_launcher EXPECT COMMAND...: hallo-check, as the package workflow
+# built it, passes COMMAND in every case, but what the launcher's shipped
+# expectation file EXPECT knows, and its TAP and JUnit XML parse.
+checks_launcher() {
+    local expect=$1
+    shift
+    bash tests/check-reports.sh --passes build/package/bin/hallo-check --expect "$expect" -- "$@"
 }

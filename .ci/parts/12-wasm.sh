@@ -25,6 +25,10 @@ apt_get remove -y binaryen
     report=$(cd / && hallo-wasi; echo " [status $?]")
     [ "$report" = "$(cat "$top/tests/expected/report.txt") [status 1]" ] ||
         { echo "hallo-wasi from PATH wrote: $report" >&2 && exit 1; }
+    # The checker, as the package workflow built it, of the command on PATH.
+    PATH=$top/build/package/bin:$PATH as_readme_shows \
+        'hallo-check --platform wasi --expect runner -- hallo-wasi' >"$scratch/check.tap"
+    tail -n 1 "$scratch/check.tap"
     npm uninstall --global hallo-wasi
     ! command -v hallo-wasi || { echo "hallo-wasi is left after npm uninstall" >&2 && exit 1; }
     serve='cd hallo-'"$version"'-wasi-wasm32/share/hallo/web && python3 -m http.server --bind 127.0.0.1 8000'

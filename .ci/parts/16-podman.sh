@@ -24,15 +24,15 @@ gives tests/expected/report.txt 1 podman run --rm --user 0:0 "$image"
 # podman load names it hallo:$version.
 loaded=$(as_readme_shows "podman load -i $archive")
 [ "$loaded" = "Loaded image: localhost/hallo:$version" ] || { echo "podman load: $loaded" >&2 && exit 1; }
-# What the README says a user sees: a terminal writes each newline as CR LF;
-# a gone reader of podman's output ends it by SIGPIPE, or podman fails to
-# write first (126); podman fails (126) when its own output is closed or
-# full; and runc that cannot start the container exits 1 as the program
-# does, with nothing on standard output.
+# What the README says a user sees: every case of the checker, but what
+# podman's expectation file knows (the command carries the environment that
+# podman needs here, which the case with none would drop); a terminal (-t)
+# writes each newline as CR LF; and runc that cannot start the container
+# exits 1 as the program does, with nothing on standard output.
+readme_has "hallo-check --expect podman -- podman run --rm -i hallo:$version"
+checks_launcher podman env "PATH=$PATH" "CONTAINERS_CONF=$CONTAINERS_CONF" \
+    "CONTAINERS_STORAGE_CONF=$CONTAINERS_STORAGE_CONF" podman run --rm -i "hallo:$version"
 gives "$scratch/terminal.txt" 1 podman run --rm -t "$image"
-gives "$scratch/nothing" '141|126' reader_gone podman run --rm "$image"
-gives "$scratch/nothing" 126 bash -c 'exec "$@" >&-' _ podman run --rm "$image"
-gives "$scratch/nothing" 126 bash -c 'exec "$@" >/dev/full' _ podman run --rm "$image"
 # The bundle: a root of the amd64 image's one layer, and runc's own
 # configuration, to run /hallo.
 bundle=$scratch/bundle

@@ -49,8 +49,10 @@ export DOCKER_HOST=unix://$daemons/docker.sock CONTAINERD_ADDRESS=$daemons/conta
 # docker load names hallo:$version the one image the archive's
 # manifest.json lists, the machine's own platform's; it runs as nobody,
 # also with no capability, a read-only root and no new privileges, and as
-# root when told. A terminal has CR LF, as with podman; output that is lost
-# (its reader gone, closed or full) is just lost, and the status still 1.
+# root when told. A terminal has CR LF, as with podman; every case of the
+# checker gives what the program gives, but what Docker's expectation file
+# knows (output that is lost, its reader gone, closed or full, is lost with a
+# word on standard error).
 loaded=$(as_readme_shows "docker load -i $archive")
 [ "$loaded" = "Loaded image: hallo:$version" ] || { echo "docker load: $loaded" >&2 && exit 1; }
 loaded=$(docker image inspect --format '{{.Os}}/{{.Architecture}} {{.Config.User}}' "hallo:$version")
@@ -63,9 +65,7 @@ gives tests/expected/report.txt 1 bash -c "$hardened"
 readme_has "docker run --rm --user 0:0 hallo:$version"
 gives tests/expected/report.txt 1 docker run --rm --user 0:0 "hallo:$version"
 gives "$scratch/terminal.txt" 1 docker run --rm -t "hallo:$version"
-gives "$scratch/nothing" 1 reader_gone docker run --rm "hallo:$version"
-gives "$scratch/nothing" 1 bash -c 'exec "$@" >&-' _ docker run --rm "hallo:$version"
-gives "$scratch/nothing" 1 bash -c 'exec "$@" >/dev/full' _ docker run --rm "hallo:$version"
+checks_launcher docker env "PATH=$PATH" "DOCKER_HOST=$DOCKER_HOST" docker run --rm -i "hallo:$version"
 # Another platform, from the registry; as with podman, the name then stands
 # for the platform last pulled under it.
 readme_has "docker run --rm --platform PLATFORM REGISTRY/hallo:$version"
@@ -77,9 +77,11 @@ for platform in "$foreign" linux/amd64; do
 done
 # ctr imports the index under its name, every platform's content with it,
 # and runs the machine's own platform or another one. It has no -t here:
-# at a terminal it writes a NUL byte before the report. When the reader of
-# its output has gone it exits 1, or ends by SIGPIPE and leaves its
-# container behind, which ctr containers rm removes.
+# at a terminal it writes a NUL byte before the report. Every case of the
+# checker gives what the program gives, but what ctr's expectation file
+# knows, with the program named, so that the cases' arguments reach it: a
+# run that ends by SIGPIPE leaves its container behind, which ctr containers
+# rm removes.
 imported=$(as_readme_shows "ctr images import --all-platforms $archive")
 index_digest=$(tar -xOf "$archive" index.json | jq -r '.manifests[0].digest')
 [ "$imported" = "unpacking hallo:$version ($index_digest)...done" ] ||
@@ -88,11 +90,12 @@ readme_has "ctr run --rm hallo:$version hallo"
 gives tests/expected/report.txt 1 ctr run --rm "hallo:$version" hallo
 readme_has "ctr run --rm --platform PLATFORM hallo:$version hallo"
 gives tests/expected/report.txt 1 ctr run --rm --platform "$foreign" "hallo:$version" hallo
-gives "$scratch/nothing" '141|1' reader_gone ctr run --rm "hallo:$version" hallo
+readme_has "ctr run --rm hallo:$version hallo /hallo ARG..."
+checks_launcher ctr env "PATH=$PATH" "CONTAINERD_ADDRESS=$CONTAINERD_ADDRESS" \
+    "CONTAINERD_NAMESPACE=$CONTAINERD_NAMESPACE" "CONTAINERD_SNAPSHOTTER=$CONTAINERD_SNAPSHOTTER" \
+    ctr run --rm "hallo:$version" hallo /hallo
 readme_has "ctr containers rm hallo"
 ctr containers rm hallo 2>/dev/null || true
-gives "$scratch/nothing" 1 bash -c 'exec "$@" >&-' _ ctr run --rm "hallo:$version" hallo
-gives "$scratch/nothing" 1 bash -c 'exec "$@" >/dev/full' _ ctr run --rm "hallo:$version" hallo
 [ -z "$(ctr containers list --quiet)" ] || { echo "ctr left containers: $(ctr containers list --quiet)" >&2 && exit 1; }
 stop_daemons
 if grep -F " $daemons/" /proc/self/mountinfo >&2; then

@@ -1,7 +1,7 @@
 part "the native Debian package, installed onto this machine"
 # Last, onto this machine, as the README shows a user: install the native
-# package, run it, find its manual page, remove and purge it, and nothing of
-# it is left.
+# package, run it, find its manual page, check launchers with its checker,
+# remove and purge it, and nothing of it is left.
 (
     cd build/packages
     files=$(dpkg-deb -c "hallo_${version}_amd64.deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $NF); print $NF }')
@@ -11,6 +11,32 @@ part "the native Debian package, installed onto this machine"
         { echo "hallo from PATH wrote: $report" >&2 && exit 1; }
     page=$(as_readme_shows 'man -w hallo')
     [ "$page" = /usr/share/man/man1/hallo.1.gz ] || { echo "man -w hallo: $page" >&2 && exit 1; }
+    # The installed checker, as the README shows it: of the program, of
+    # another machine's under qemu, and of the Windows one under Wine, with
+    # its server started first and a prefix of its own. Each passes every
+    # case; its verdicts' last line tells.
+    checked() {
+        as_readme_shows "$1" >"$scratch/check.tap"
+        tail -n 1 "$scratch/check.tap"
+    }
+    checked 'hallo-check -- hallo'
+    cd "$scratch"
+    tar -xzf "$top/build/packages/hallo-${version}-linux-aarch64.tar.gz"
+    (
+        cd "hallo-${version}-linux-aarch64/bin"
+        checked 'hallo-check -- qemu-aarch64 -L /usr/aarch64-linux-gnu ./hallo'
+    )
+    cmake -E tar xf "$top/build/packages/hallo-${version}-windows-x86_64.zip"
+    (
+        cd "hallo-${version}-windows-x86_64/bin"
+        export HOME=$scratch/wine-home
+        mkdir "$HOME"
+        wineboot --init >"$scratch/wineboot.log" 2>&1
+        wineserver --persistent=60
+        checked 'hallo-check --platform windows --expect wine -- env WINEPREFIX="$HOME/.wine" wine hallo.exe'
+        wineserver --kill
+    )
+    cd "$top/build/packages"
     # apt asks before it removes anything; the user answers yes.
     as_readme_shows 'apt remove hallo' <<<y
     as_readme_shows 'dpkg --purge hallo'
