@@ -343,7 +343,7 @@ double now()
 {
     timespec time;
     clock_gettime(CLOCK_MONOTONIC, &time);
-    return time.tv_sec + time.tv_nsec / 1e9;
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
 }
 
 // Keeps what is read, up to the bound, and counts it all.
@@ -623,13 +623,13 @@ bool run_case(const Case &c, Command &command, int time_limit, Outcome &outcome,
         read_file(out.fd, outcome.out, outcome.out_total);
     read_file(err.fd, outcome.err, outcome.err_total);
     if (ended && WIFEXITED(wait_status))
-        outcome.status = Status{Status::exit, WEXITSTATUS(wait_status)};
+        outcome.status = Status{Status::exited, WEXITSTATUS(wait_status)};
     else if (ended && WIFSIGNALED(wait_status))
-        outcome.status = Status{Status::signal, WTERMSIG(wait_status)};
+        outcome.status = Status{Status::signalled, WTERMSIG(wait_status)};
     else if (leader_gone && !ended) {
         error.format("the case %s lost its session leader, which only the checker ends", c.name.data);
         return false;
     } else
-        outcome.status = Status{Status::hang, time_limit};
+        outcome.status = Status{Status::hung, time_limit};
     return true;
 }

@@ -226,13 +226,13 @@ bool parse_status(const Bytes &word, Status &status, bool known)
     if (word.equals("-"))
         return !known;
     if (known && word.equals("hang")) {
-        status.kind = Status::hang;
+        status.kind = Status::hung;
         return true;
     }
     if (word.size > 3 && memcmp(word.data, "SIG", 3) == 0) {
         for (const auto &signal : signals) {
             if (word.equals(signal.name)) {
-                status.kind = Status::signal;
+                status.kind = Status::signalled;
                 status.value = signal.number;
                 return true;
             }
@@ -249,7 +249,7 @@ bool parse_status(const Bytes &word, Status &status, bool known)
     }
     if (value > 255)
         return false;
-    status.kind = Status::exit;
+    status.kind = Status::exited;
     status.value = value;
     return true;
 }
@@ -278,9 +278,9 @@ void status_word(Bytes &out, Status status)
 {
     switch (status.kind) {
     case Status::none: out.append("-"); break;
-    case Status::exit: out.format("%d", status.value); break;
-    case Status::hang: out.append("hang"); break;
-    case Status::signal:
+    case Status::exited: out.format("%d", status.value); break;
+    case Status::hung: out.append("hang"); break;
+    case Status::signalled:
         if (const char *name = signal_name(status.value))
             out.append(name);
         else

@@ -19,7 +19,7 @@ enum class Received { report, nothing, terminal, cmd, any };
 // How a run ended: its exit status, the signal that ended it, or still
 // running at the time limit; none where a case does not apply.
 struct Status {
-    enum Kind : char { none, exit, signal, hang } kind = none;
+    enum Kind : char { none, exited, signalled, hung } kind = none;
     int value = 0;
 
     bool operator==(const Status &other) const { return kind == other.kind && value == other.value; }

@@ -96,9 +96,9 @@ void status_phrase(Bytes &out, Status status)
 {
     switch (status.kind) {
     case Status::none: out.append("no status"); break;
-    case Status::exit: out.format("status %d", status.value); break;
-    case Status::hang: out.format("still running after %d s, so ended by the checker", status.value); break;
-    case Status::signal:
+    case Status::exited: out.format("status %d", status.value); break;
+    case Status::hung: out.format("still running after %d s, so ended by the checker", status.value); break;
+    case Status::signalled:
         out.append("ended by ");
         status_word(out, status);
         break;
@@ -283,7 +283,7 @@ void judge(const Table &table, int platform, const Case &c, const Outcome &outco
         memchr(verdict.details.data + received, '\n', verdict.details.size - received));
     verdict.summary.append(verdict.details.data + received, end - (verdict.details.data + received));
     // A shell between that reports an end by a signal as 128 + its number.
-    if (status.kind == Status::signal && outcome.status.kind == Status::exit &&
+    if (status.kind == Status::signalled && outcome.status.kind == Status::exited &&
         outcome.status.value == 128 + status.value) {
         verdict.details.format("  (status %d is what a shell reports for an end by ", outcome.status.value);
         status_word(verdict.details, status);

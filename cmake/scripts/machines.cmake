@@ -32,6 +32,9 @@ if(NOT mode)
   set(mode write)
 endif()
 file(REAL_PATH "${CMAKE_CURRENT_LIST_DIR}/../.." top)
+# What the written files are made of is this checkout's, whichever copy is
+# checked.
+set(sources "${top}")
 file(STRINGS "${top}/CMakeLists.txt" version REGEX "^  VERSION ")
 string(STRIP "${version}" version)
 string(REPLACE "VERSION " "" version "${version}")
@@ -218,7 +221,7 @@ endfunction()
 # expectation file for (check/expect/) gives instead of what hallo gives, a
 # row for each case its file names, and the files that name none.
 function(launcher_lines var)
-  file(GLOB files "${top}/check/expect/*.txt")
+  file(GLOB files "${sources}/check/expect/*.txt")
   set(lines "| `--expect` | case | gives instead | why |" "|---|---|---|---|")
   set(none "")
   foreach(path IN LISTS files)
