@@ -565,13 +565,15 @@ bool run_case(const Case &c, Command &command, int time_limit, Outcome &outcome,
     // the command may still write after it has ended.
     pid_t pid = 0;
     int wait_status = 0;
-    bool ended = false, leader_gone = false;
+    bool ended = false, leader_gone = false, timed_out = false;
     bool reading = reader.fd >= 0;
     char buffer[4096];
     while (!(ended || leader_gone) || reading) {
         double left = deadline - now();
-        if (left <= 0)
+        if (left <= 0) {
+            timed_out = true;
             break;
+        }
         pollfd fds[2] = {{status_r.fd, POLLIN, 0}, {reader.fd, POLLIN, 0}};
         int count = poll(fds, reading ? 2 : 1, static_cast<int>(left * 1000) + 1);
         if (count < 0 && errno != EINTR)
@@ -588,7 +590,6 @@ bool run_case(const Case &c, Command &command, int time_limit, Outcome &outcome,
             } else if (n == sizeof message) {
                 ended = true;
                 wait_status = message.value;
-                fds[0].fd = -1;
             } else if (n == 0 || (n < 0 && errno != EINTR)) {
                 leader_gone = true;
             }
@@ -603,8 +604,6 @@ bool run_case(const Case &c, Command &command, int time_limit, Outcome &outcome,
             else if (n == 0 || (errno != EINTR && errno != EAGAIN))
                 reading = false;
         }
-        if (ended && status_r.fd >= 0)
-            status_r.reset();
     }
     outcome.seconds = now() - started;
     end_case(leader, pid, c.start == Start::job_control);
@@ -622,14 +621,16 @@ bool run_case(const Case &c, Command &command, int time_limit, Outcome &outcome,
     if (c.output == Output::file)
         read_file(out.fd, outcome.out, outcome.out_total);
     read_file(err.fd, outcome.err, outcome.err_total);
-    if (ended && WIFEXITED(wait_status))
-        outcome.status = Status{Status::exited, WEXITSTATUS(wait_status)};
-    else if (ended && WIFSIGNALED(wait_status))
-        outcome.status = Status{Status::signalled, WTERMSIG(wait_status)};
-    else if (leader_gone && !ended) {
+    if (leader_gone && !ended) {
         error.format("the case %s lost its session leader, which only the checker ends", c.name.data);
         return false;
-    } else
-        outcome.status = Status{Status::hung, time_limit};
+    }
+    if (ended && WIFEXITED(wait_status))
+        outcome.command_status = Status{Status::exited, WEXITSTATUS(wait_status)};
+    else if (ended && WIFSIGNALED(wait_status))
+        outcome.command_status = Status{Status::signalled, WTERMSIG(wait_status)};
+    // Output that is still open at the time limit, after the command has
+    // ended, is a hang too: something that it started still holds it.
+    outcome.status = timed_out ? Status{Status::hung, time_limit} : outcome.command_status;
     return true;
 }

@@ -14,7 +14,10 @@ struct Outcome {
     size_t out_total = 0;
     Bytes err;
     size_t err_total = 0;
+    // How the case ended: the command's status, or hung at the time limit;
+    // and the command's own status, where it ended before the limit.
     Status status;
+    Status command_status;
     double seconds = 0;
 };
 

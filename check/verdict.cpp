@@ -282,6 +282,11 @@ void judge(const Table &table, int platform, const Case &c, const Outcome &outco
     const char *end = static_cast<const char *>(
         memchr(verdict.details.data + received, '\n', verdict.details.size - received));
     verdict.summary.append(verdict.details.data + received, end - (verdict.details.data + received));
+    if (outcome.status.kind == Status::hung && outcome.command_status.kind != Status::none) {
+        verdict.details.append("  (the command itself ended, ");
+        status_phrase(verdict.details, outcome.command_status);
+        verdict.details.append(", but its output stayed open: what it started still held it)\n");
+    }
     // A shell between that reports an end by a signal as 128 + its number.
     if (status.kind == Status::signalled && outcome.status.kind == Status::exited &&
         outcome.status.value == 128 + status.value) {

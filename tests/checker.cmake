@@ -12,35 +12,37 @@ target_link_libraries(lost-byte PRIVATE hallo_options)
 set(checker ${TEST_LAUNCHER} "$<TARGET_FILE:hallo-check>" --time-limit ${time_limit})
 
 # What each command gives, as verdicts: the cases not ok, and those that an
-# expectation file (fixtures/expect/, or one shipped with the checker) names
-# and reports as TODO, as check-verdicts.sh reads them: names with commas
-# between, "every", "every-but,NAME...", or -. In a command, hallo and
-# lost-byte (a program that loses the report's last byte) are the programs,
-# launchers/ the fake launchers of fixtures/. A launcher that reads its input
-# to the end hangs where it never ends: the shorter time limit ends it.
-#   name                    expectations  not ok                                  known         command
+# expectation file names and reports as TODO, as check-verdicts.sh reads
+# them: names with commas between, "every", "every-but,NAME...", or -. The
+# checker's options come with commas between, paths below fixtures/; a
+# launcher whose case never ends hangs there, and the shorter time limit
+# ends it. In a command, hallo and lost-byte (a program that loses the
+# report's last byte) are the programs, launchers/ the fake launchers of
+# fixtures/.
+#   name                            options                           not ok                                             known                 command
 set(launcher_cases [[
-a lost final byte         -             every-but,stdout-closed,stdout-full-device,stdout-reader-gone,stdout-reader-gone-sigpipe-ignored  -  lost-byte
-1 turned into 0           -             every-but,stdout-reader-gone            -             launchers/turns-1-into-0.sh hallo
-a line on stderr          -             every                                   -             launchers/writes-to-stderr.sh hallo
-a read of all of stdin    -             stdin-silent-pipe,terminal,terminal-job-control  -     launchers/reads-stdin-first.sh hallo
-a fork that returns at once  -          every                                   -             launchers/returns-at-once.sh hallo
-setsid                    -             terminal-job-control                    -             setsid hallo
-setsid -w                 -             -                                       -             setsid -w hallo
-setsid, known             setsid        -                                       terminal-job-control  setsid hallo
-setsid -w, known          setsid        -                                       terminal-job-control  setsid -w hallo
-setsid, known otherwise   wrong-status  terminal-job-control                    -             setsid hallo
-1 turned into 0, known as setsid  setsid  every-but,stdout-reader-gone,terminal-job-control  terminal-job-control  launchers/turns-1-into-0.sh hallo
-perl's system             -             stdout-reader-gone                      -             perl -e "system(@ARGV)$<SEMICOLON> exit($? >> 8)" hallo
-xargs                     -             every                                   -             xargs -a /dev/null hallo
-a make recipe             -             every                                   -             make -s -f launchers/recipe.mk PROGRAM=hallo
+a lost final byte                 -                                 every-but,stdout-closed,stdout-full-device,stdout-reader-gone,stdout-reader-gone-sigpipe-ignored  -  lost-byte
+1 turned into 0                   -                                 every-but,stdout-reader-gone                       -                     launchers/turns-1-into-0.sh hallo
+a line on stderr                  -                                 every                                              -                     launchers/writes-to-stderr.sh hallo
+a read of all of stdin            --time-limit=3                    stdin-silent-pipe,terminal,terminal-job-control    -                     launchers/reads-stdin-first.sh hallo
+a child that keeps stdout         --time-limit=3                    stdout-pipe,stdout-nonblocking-pipe,terminal,terminal-job-control  -  launchers/holds-output-open.sh hallo
+a fork that returns at once       -                                 every                                              -                     launchers/returns-at-once.sh hallo
+setsid                            -                                 terminal-job-control                               -                     setsid hallo
+setsid -w                         -                                 -                                                  -                     setsid -w hallo
+setsid, known                     --expect=expect/setsid.txt        -                                                  terminal-job-control  setsid hallo
+setsid -w, known                  --expect=expect/setsid.txt        -                                                  terminal-job-control  setsid -w hallo
+setsid, known otherwise           --expect=expect/wrong-status.txt  terminal-job-control                               -                     setsid hallo
+1 turned into 0, known as setsid  --expect=expect/setsid.txt        every-but,stdout-reader-gone,terminal-job-control  terminal-job-control  launchers/turns-1-into-0.sh hallo
+perl's system                     -                                 stdout-reader-gone                                 -                     perl -e "system(@ARGV)$<SEMICOLON> exit($? >> 8)" hallo
+xargs                             -                                 every                                              -                     xargs -a /dev/null hallo
+a make recipe                     -                                 every                                              -                     make -s -f launchers/recipe.mk PROGRAM=hallo
 ]])
 table_rows(launcher_cases "${launcher_cases}")
 foreach(row IN LISTS launcher_cases)
   # Columns apart by two spaces or more; a name's words by one.
   string(REGEX MATCH "^([^ ]+( [^ ]+)*)  +([^ ]+)  +([^ ]+)  +([^ ]+)  +(.+)$" row "${row}")
   set(name "${CMAKE_MATCH_1}")
-  set(expectations "${CMAKE_MATCH_3}")
+  set(options "${CMAKE_MATCH_3}")
   set(failing "${CMAKE_MATCH_4}")
   set(known "${CMAKE_MATCH_5}")
   separate_arguments(command UNIX_COMMAND "${CMAKE_MATCH_6}")
@@ -48,13 +50,11 @@ foreach(row IN LISTS launcher_cases)
   list(TRANSFORM command REPLACE "=hallo$" "=$<TARGET_FILE:hallo>")
   list(TRANSFORM command REPLACE "^lost-byte$" "$<TARGET_FILE:lost-byte>")
   list(TRANSFORM command REPLACE "^launchers/" "${fixtures}/launchers/")
-  set(options "")
-  if(NOT expectations STREQUAL -)
-    set(options --expect "${fixtures}/expect/${expectations}.txt")
+  if(options STREQUAL -)
+    set(options "")
   endif()
-  if(name MATCHES "stdin")
-    set(options --time-limit 3)
-  endif()
+  string(REPLACE "," ";" options "${options}")
+  list(TRANSFORM options REPLACE "^--expect=" "--expect=${fixtures}/")
   add_test(NAME "check: through ${name}, exactly the cases that must fail fail"
     COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-verdicts.sh" "${failing}" "${known}"
       ${checker} ${options} -- ${command})
