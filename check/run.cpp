@@ -56,28 +56,31 @@ bool make_pipe(Fd &read_end, Fd &write_end, int flags = 0)
     return true;
 }
 
-// A file of the checker's own, with no name: it is gone once it closes.
-int temporary_file()
+// A new file of the checker's own in TMPDIR, open for reading and writing,
+// and its name in PATH.
+int new_file(Bytes &path)
 {
     const char *folder = getenv("TMPDIR");
-    Bytes path;
     path.format("%s/hallo-check-XXXXXX", folder && *folder ? folder : "/tmp");
     path.text();
-    int fd = mkostemp(path.data, O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    unlink(path.data);
+    return mkostemp(path.data, O_CLOEXEC);
+}
+
+// A file with no name: it is gone once it closes.
+int temporary_file()
+{
+    Bytes path;
+    int fd = new_file(path);
+    if (fd >= 0)
+        unlink(path.data);
     return fd;
 }
 
 // An empty file, open for reading only, as `< empty` gives it.
 int empty_file()
 {
-    const char *folder = getenv("TMPDIR");
     Bytes path;
-    path.format("%s/hallo-check-XXXXXX", folder && *folder ? folder : "/tmp");
-    path.text();
-    int written = mkostemp(path.data, O_CLOEXEC);
+    int written = new_file(path);
     if (written < 0)
         return -1;
     int fd = open(path.data, O_RDONLY | O_CLOEXEC);

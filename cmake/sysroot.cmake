@@ -215,15 +215,21 @@ endfunction()
 # The compiler's own C++ and GCC include folders come first, then the
 # sysroot's C headers, and the link takes the start files and libraries
 # from the sysroot's lib (-B, -L).
-function(link_against_sysroot target)
-  sysroot_folders(folders)
-  set(sysroot "")
-  foreach(folder IN LISTS folders)
-    if(IS_DIRECTORY "${folder}/${HALLO_GNU_TYPE}")
-      set(sysroot "${folder}/${HALLO_GNU_TYPE}")
-      break()
+# first_folder(VAR NAME FOLDER...): the first FOLDER/NAME that is a folder,
+# or nothing.
+function(first_folder var name)
+  foreach(folder IN LISTS ARGN)
+    if(IS_DIRECTORY "${folder}/${name}")
+      set(${var} "${folder}/${name}" PARENT_SCOPE)
+      return()
     endif()
   endforeach()
+  set(${var} "" PARENT_SCOPE)
+endfunction()
+
+function(link_against_sysroot target)
+  sysroot_folders(folders)
+  first_folder(sysroot "${HALLO_GNU_TYPE}" ${folders})
   if(NOT sysroot)
     list(JOIN folders ", " folders)
     message(FATAL_ERROR "The release's ${target} is linked against Debian 11's C library, "
@@ -271,13 +277,7 @@ function(link_against_sysroot target)
   # folder of links to them alone.
   set(kernel "${CMAKE_BINARY_DIR}/kernel-headers")
   foreach(part IN ITEMS linux asm asm-generic)
-    set(found "")
-    foreach(folder IN LISTS machine_folders)
-      if(IS_DIRECTORY "${folder}/${part}")
-        set(found "${folder}/${part}")
-        break()
-      endif()
-    endforeach()
+    first_folder(found "${part}" ${machine_folders})
     if(NOT found)
       list(JOIN machine_folders ", " machine_folders)
       message(FATAL_ERROR "The compiler's folders (${machine_folders}) have no kernel headers "

@@ -11,19 +11,14 @@ if [ "$1" = --passes ]; then
     passes=true
     shift
 fi
-checker=()
-while [ "$1" != -- ]; do
-    checker+=("$1")
-    shift
-done
-shift
+. "$(dirname "$0")/expect.sh"
+split_command "$@"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-. "$(dirname "$0")/expect.sh"
 
 status=0
-"${checker[@]}" --tap --junit "$work/junit.xml" -- "$@" >"$work/tap" || status=$?
+"${checker[@]}" --tap --junit "$work/junit.xml" -- "${command[@]}" >"$work/tap" || status=$?
 [ "$status" = 0 ] || [ "$status" = 1 ] || { cat "$work/tap" && echo "hallo-check exited with $status" && exit 1; }
 
 # A line for each test, "NAME ok", "NAME not-ok" or "NAME todo" (a TODO that

@@ -8,12 +8,8 @@
 set -eu
 failing=$1 known=$2
 shift 2
-checker=()
-while [ "$1" != -- ]; do
-    checker+=("$1")
-    shift
-done
-shift
+. "$(dirname "$0")/expect.sh"
+split_command "$@"
 
 # cases LIST: the names of LIST, a line each, in the checker's order.
 all=$("${checker[@]}" --list)
@@ -27,7 +23,7 @@ cases() {
 }
 
 status=0
-out=$("${checker[@]}" --tap -- "$@") || status=$?
+out=$("${checker[@]}" --tap -- "${command[@]}") || status=$?
 printf '%s\n' "$out"
 got_failing=$(sed -n 's/^not ok [0-9]* - \([^ ]*\)$/\1/p' <<<"$out")
 got_known=$(sed -n 's/^\(not \)\{0,1\}ok [0-9]* - \([^ ]*\) # TODO .*$/\2/p' <<<"$out")

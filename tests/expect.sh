@@ -9,6 +9,18 @@ expect() {
     fi
 }
 
+# split_command ARG...: sets checker to the words before the first --, and
+# command to those after it.
+split_command() {
+    checker=()
+    while [ "$1" != -- ]; do
+        checker+=("$1")
+        shift
+    done
+    shift
+    command=("$@")
+}
+
 # newest_glibc: the newest GLIBC_ symbol version that the headers on
 # standard input (objdump -p's) name, as 2.17; nothing if they name none.
 newest_glibc() {
