@@ -120,9 +120,11 @@ sed -z 's/\n/\r\n/g' tests/expected/report.txt >"$scratch/terminal.txt"
 
 # checks_launcher EXPECT COMMAND...: hallo-check, as the package workflow
 # built it, passes COMMAND in every case, but what the launcher's shipped
-# expectation file EXPECT knows, and its TAP and JUnit XML parse.
+# expectation file EXPECT knows, and its TAP and JUnit XML parse. A client's
+# start may take seconds while CI builds beside it: a minute is a hang.
 checks_launcher() {
     local expect=$1
     shift
-    bash tests/check-reports.sh --passes build/package/bin/hallo-check --expect "$expect" -- "$@"
+    bash tests/check-reports.sh --passes build/package/bin/hallo-check --time-limit 60 \
+        --expect "$expect" -- "$@"
 }
