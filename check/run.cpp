@@ -342,11 +342,14 @@ void end_case(pid_t leader, pid_t command, bool own_group)
     }
 }
 
-double now()
+// Milliseconds, in integers, and no 64-bit division: a soft-float
+// machine's double arithmetic, and a 32-bit machine's 64-bit division, would
+// load libgcc_s.so.1 beside the C library.
+long long now()
 {
     timespec time;
     clock_gettime(CLOCK_MONOTONIC, &time);
-    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) / 1e9;
+    return static_cast<long long>(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
 }
 
 // Keeps what is read, up to the bound, and counts it all.
@@ -545,7 +548,7 @@ bool run_case(const Case &c, Command &command, int time_limit, Outcome &outcome,
     setup.argv = argv;
     setup.envp = c.start == Start::empty_environment ? no_environment : environ;
 
-    double started = now(), deadline = started + time_limit;
+    long long started = now(), deadline = started + time_limit * 1000LL;
     pid_t leader = spawn(leader_main, setup, 0);
     if (leader < 0) {
         free(argv);
@@ -572,13 +575,13 @@ bool run_case(const Case &c, Command &command, int time_limit, Outcome &outcome,
     bool reading = reader.fd >= 0;
     char buffer[4096];
     while (!(ended || leader_gone) || reading) {
-        double left = deadline - now();
+        long long left = deadline - now();
         if (left <= 0) {
             timed_out = true;
             break;
         }
         pollfd fds[2] = {{status_r.fd, POLLIN, 0}, {reader.fd, POLLIN, 0}};
-        int count = poll(fds, reading ? 2 : 1, static_cast<int>(left * 1000) + 1);
+        int count = poll(fds, reading ? 2 : 1, static_cast<int>(left));
         if (count < 0 && errno != EINTR)
             break;
         if (count <= 0)
@@ -608,7 +611,7 @@ bool run_case(const Case &c, Command &command, int time_limit, Outcome &outcome,
                 reading = false;
         }
     }
-    outcome.seconds = now() - started;
+    outcome.milliseconds = static_cast<int>(now() - started);
     end_case(leader, pid, c.start == Start::job_control);
     silent_writer.reset();
     hold_w.reset();

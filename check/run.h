@@ -18,7 +18,7 @@ struct Outcome {
     // and the command's own status, where it ended before the limit.
     Status status;
     Status command_status;
-    double seconds = 0;
+    int milliseconds = 0;
 };
 
 // The command: its words and the program that its first word names, found

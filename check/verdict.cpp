@@ -243,7 +243,7 @@ void judge(const Table &table, int platform, const Case &c, const Outcome &outco
     Status status = c.status[platform];
     Bytes expected;
     expected_bytes(expected, c.received, p, status);
-    verdict.seconds = outcome.seconds;
+    verdict.milliseconds = outcome.milliseconds;
     verdict.difference = known_difference(table, static_cast<int>(&c - table.cases));
     bool same_bytes = outcome.out.equals(expected) && outcome.out_total == outcome.out.size;
     if (same_bytes && outcome.status == status && !outcome.err_total) {
@@ -372,21 +372,21 @@ void Writer::end()
 bool Writer::junit(const char *path, const char *command, const char *platform, Bytes &error)
 {
     Counts n = tally(verdicts, count);
-    double seconds = 0;
+    int milliseconds = 0;
     for (int i = 0; i < count; i++)
-        seconds += verdicts[i].seconds;
+        milliseconds += verdicts[i].milliseconds;
     Bytes xml;
     xml.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
     xml.format("<testsuite name=\"hallo-check\" tests=\"%d\" failures=\"%d\" errors=\"0\" skipped=\"%d\" "
-               "time=\"%.3f\">\n",
-               count, n.not_ok, n.known, seconds);
+               "time=\"%d.%03d\">\n",
+               count, n.not_ok, n.known, milliseconds / 1000, milliseconds % 1000);
     xml.append("  <properties>\n    <property name=\"command\" value=\"");
     xml_text(xml, command, strlen(command));
     xml.format("\"/>\n    <property name=\"platform\" value=\"%s\"/>\n  </properties>\n", platform);
     for (int i = 0; i < count; i++) {
         const Verdict &v = verdicts[i];
-        xml.format("  <testcase classname=\"hallo-check.%s\" name=\"%s\" time=\"%.3f\"", platform,
-                   cases[i]->name.data, v.seconds);
+        xml.format("  <testcase classname=\"hallo-check.%s\" name=\"%s\" time=\"%d.%03d\"", platform,
+                   cases[i]->name.data, v.milliseconds / 1000, v.milliseconds % 1000);
         if (v.kind == Verdict::ok && !v.difference) {
             xml.append("/>\n");
             continue;

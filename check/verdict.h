@@ -18,7 +18,7 @@ struct Verdict {
     Bytes details;
     // Its received line alone, for a one-line message.
     Bytes summary;
-    double seconds = 0;
+    int milliseconds = 0;
 };
 
 // The verdict of case C on PLATFORM, given what it gave.
