@@ -72,11 +72,14 @@ add_test(NAME "check: started with SIGPIPE ignored, every case still passes"
 add_test(NAME "check: what a case leaves running ends with it"
   COMMAND "${BASH}" -c [[
     set -eu
-    left="^sleep 3600\\.$$\$"
     "$@" "$$" "$0" >/dev/null
-    if pgrep -f "$left" >/dev/null; then
-        echo "left running:" && pgrep -af "$left"
-        pkill -f "$left"
+    left=()
+    for process in /proc/[0-9]*; do
+        [ "$(tr '\0' ' ' <"$process/cmdline" 2>/dev/null)" != "sleep 3600.$$ " ] || left+=("${process#/proc/}")
+    done
+    if [ "${#left[@]}" != 0 ]; then
+        echo "left running: ${left[*]}"
+        kill "${left[@]}"
         exit 1
     fi]] "$<TARGET_FILE:hallo>" ${checker} -- "${fixtures}/launchers/leaves-processes.sh")
 
