@@ -286,7 +286,9 @@ function(link_against_sysroot target)
     file(MAKE_DIRECTORY "${kernel}")
     file(CREATE_LINK "${found}" "${kernel}/${part}" SYMBOLIC)
   endforeach()
-  list(APPEND options "SHELL:-idirafter ${kernel}")
+  # Joined to its option, as a path below the build folder may hold what a
+  # shell would split (SHELL:).
+  list(APPEND options "-idirafter${kernel}")
   target_compile_options(${target} PRIVATE ${options})
   target_link_options(${target} PRIVATE "--sysroot=${sysroot}" "-B${libraries}/" "-L${libraries}")
   message(STATUS "${target} is linked against ${sysroot}")

@@ -18,7 +18,9 @@ set(checker ${TEST_LAUNCHER} "$<TARGET_FILE:hallo-check>" --time-limit ${time_li
 # launcher whose case never ends hangs there, and the shorter time limit
 # ends it. In a command, hallo and lost-byte (a program that loses the
 # report's last byte) are the programs, launchers/ the fake launchers of
-# fixtures/.
+# fixtures/. perl's system() is given the program apart from its list, or a
+# lone word would go to a shell, which splits a checkout's path that holds
+# spaces or quotes.
 #   name                            options                           not ok                                             known                 command
 set(launcher_cases [[
 a lost final byte                 -                                 every-but,stdout-closed,stdout-full-device,stdout-reader-gone,stdout-reader-gone-sigpipe-ignored  -  lost-byte
@@ -33,7 +35,7 @@ setsid, known                     --expect=expect/setsid.txt        -           
 setsid -w, known                  --expect=expect/setsid.txt        -                                                  terminal-job-control  setsid -w hallo
 setsid, known otherwise           --expect=expect/wrong-status.txt  terminal-job-control                               -                     setsid hallo
 1 turned into 0, known as setsid  --expect=expect/setsid.txt        every-but,stdout-reader-gone,terminal-job-control  terminal-job-control  launchers/turns-1-into-0.sh hallo
-perl's system                     -                                 stdout-reader-gone                                 -                     perl -e "system(@ARGV)$<SEMICOLON> exit($? >> 8)" hallo
+perl's system                     -                                 stdout-reader-gone                                 -                     perl -e "system { $ARGV[0] } @ARGV$<SEMICOLON> exit($? >> 8)" hallo
 xargs                             -                                 every                                              -                     xargs -a /dev/null hallo
 a make recipe                     -                                 every                                              -                     make -s -f launchers/recipe.mk PROGRAM=hallo
 ]])
