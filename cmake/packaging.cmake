@@ -197,3 +197,7 @@ add_custom_target(packages
   USES_TERMINAL
   VERBATIM)
 add_dependencies(packages record-source-state)
+# The checker, which the packages hold beside the program on Linux.
+if(TARGET hallo-check)
+  add_dependencies(packages hallo-check)
+endif()
