@@ -27,7 +27,8 @@ apt_get remove -y binaryen
         { echo "hallo-wasi from PATH wrote: $report" >&2 && exit 1; }
     # The checker, as the package workflow built it, of the command on PATH.
     PATH=$top/build/package/bin:$PATH as_readme_shows \
-        'hallo-check --platform wasi --expect runner -- hallo-wasi' >"$scratch/check.tap"
+        'hallo-check --platform wasi --expect runner -- hallo-wasi' >"$scratch/check.tap" ||
+        { cat "$scratch/check.tap" >&2 && exit 1; }
     tail -n 1 "$scratch/check.tap"
     npm uninstall --global hallo-wasi
     ! command -v hallo-wasi || { echo "hallo-wasi is left after npm uninstall" >&2 && exit 1; }

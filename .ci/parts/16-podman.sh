@@ -32,6 +32,9 @@ loaded=$(as_readme_shows "podman load -i $archive")
 readme_has "hallo-check --expect podman -- podman run --rm -i hallo:$version"
 checks_launcher podman env "PATH=$PATH" "CONTAINERS_CONF=$CONTAINERS_CONF" \
     "CONTAINERS_STORAGE_CONF=$CONTAINERS_STORAGE_CONF" podman run --rm -i "hallo:$version"
+# Where podman ended by SIGPIPE, it left its container behind, stopped, with
+# its shared memory mounted.
+podman rm --all --force >/dev/null
 gives "$scratch/terminal.txt" 1 podman run --rm -t "$image"
 # The bundle: a root of the amd64 image's one layer, and runc's own
 # configuration, to run /hallo.

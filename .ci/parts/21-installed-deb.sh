@@ -16,7 +16,7 @@ part "the native Debian package, installed onto this machine"
     # its server started first and a prefix of its own. Each passes every
     # case; its verdicts' last line tells.
     checked() {
-        as_readme_shows "$1" >"$scratch/check.tap"
+        as_readme_shows "$1" >"$scratch/check.tap" || { cat "$scratch/check.tap" >&2 && exit 1; }
         tail -n 1 "$scratch/check.tap"
     }
     checked 'hallo-check -- hallo'
@@ -30,9 +30,8 @@ part "the native Debian package, installed onto this machine"
     (
         cd "hallo-${version}-windows-x86_64/bin"
         export HOME=$scratch/wine-home
-        mkdir "$HOME"
-        wineboot --init >"$scratch/wineboot.log" 2>&1
-        wineserver --persistent=60
+        as_readme_shows 'mkdir -p "$HOME/.wine" && wineserver --persistent=60 && wineboot --init' \
+            >"$scratch/wine.log" 2>&1 || { cat "$scratch/wine.log" >&2 && exit 1; }
         checked 'hallo-check --platform windows --expect wine -- env WINEPREFIX="$HOME/.wine" wine hallo.exe'
         wineserver --kill
     )
