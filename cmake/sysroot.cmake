@@ -208,13 +208,6 @@ function(sysroot_check sysroot gnu_type)
     "${named}. Make it again from the pinned packages: ${sysroot_mend}")
 endfunction()
 
-# link_against_sysroot(TARGET) builds TARGET, a program of this build, with
-# its machine's sysroot alone, or stops naming the step that fetches it.
-# --sysroot alone changes nothing here: Debian's gcc searches its multiarch
-# folders first, and so took glibc 2.36's start files, libc.so and headers.
-# The compiler's own C++ and GCC include folders come first, then the
-# sysroot's C headers, and the link takes the start files and libraries
-# from the sysroot's lib (-B, -L).
 # first_folder(VAR NAME FOLDER...): the first FOLDER/NAME that is a folder,
 # or nothing.
 function(first_folder var name)
@@ -227,6 +220,13 @@ function(first_folder var name)
   set(${var} "" PARENT_SCOPE)
 endfunction()
 
+# link_against_sysroot(TARGET) builds TARGET, a program of this build, with
+# its machine's sysroot alone, or stops naming the step that fetches it.
+# --sysroot alone changes nothing here: Debian's gcc searches its multiarch
+# folders first, and so took glibc 2.36's start files, libc.so and headers.
+# The compiler's own C++ and GCC include folders come first, then the
+# sysroot's C headers, and the link takes the start files and libraries
+# from the sysroot's lib (-B, -L).
 function(link_against_sysroot target)
   sysroot_folders(folders)
   first_folder(sysroot "${HALLO_GNU_TYPE}" ${folders})
