@@ -4,12 +4,27 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <errno.h>
 #include <unistd.h>
 
 void die(const char *what)
 {
     dprintf(2, "hallo-check: %s\n", what);
     _exit(2);
+}
+
+bool write_all(int fd, const Bytes &bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size) {
+        ssize_t n = write(fd, bytes.data + done, bytes.size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
 }
 
 Bytes::Bytes(Bytes &&other) noexcept : data(other.data), size(other.size), capacity(other.capacity)

@@ -46,6 +46,9 @@ struct Words {
     void vector(char **vector);
 };
 
+// Writes all of BYTES to FD; false, with errno set, if it cannot.
+bool write_all(int fd, const Bytes &bytes);
+
 // Stops the checker on a failure it cannot go on after (no memory).
 [[noreturn]] void die(const char *what);
 

@@ -193,15 +193,14 @@ void tap_text(Bytes &out, const Bytes &text)
 
 void write_out(const Bytes &bytes)
 {
-    size_t done = 0;
-    while (done < bytes.size) {
-        ssize_t n = write(1, bytes.data + done, bytes.size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            die("cannot write to standard output");
-        done += n;
-    }
+    if (!write_all(1, bytes))
+        die("cannot write to standard output");
+}
+
+// Whether standard output got all of EXPECTED and nothing more.
+bool gave(const Outcome &outcome, const Bytes &expected)
+{
+    return outcome.out.equals(expected) && outcome.out_total == outcome.out.size;
 }
 
 // Each line of TEXT after PREFIX.
@@ -245,8 +244,7 @@ void judge(const Table &table, int platform, const Case &c, const Outcome &outco
     expected_bytes(expected, c.received, p, status);
     verdict.milliseconds = outcome.milliseconds;
     verdict.difference = known_difference(table, static_cast<int>(&c - table.cases));
-    bool same_bytes = outcome.out.equals(expected) && outcome.out_total == outcome.out.size;
-    if (same_bytes && outcome.status == status && !outcome.err_total) {
+    if (gave(outcome, expected) && outcome.status == status && !outcome.err_total) {
         verdict.kind = Verdict::ok;
         if (verdict.difference) {
             verdict.details.append("the known difference did not show: the case gave what the program gives\n");
@@ -259,9 +257,7 @@ void judge(const Table &table, int platform, const Case &c, const Outcome &outco
         // the case's own.
         Bytes instead;
         expected_bytes(instead, known->received_set ? known->received : c.received, p, status);
-        bool bytes_known = known->received_set && known->received == Received::any
-            ? true
-            : outcome.out.equals(instead) && outcome.out_total == outcome.out.size;
+        bool bytes_known = (known->received_set && known->received == Received::any) || gave(outcome, instead);
         bool status_known = known->status_count ? status_in(outcome.status, known->statuses, known->status_count)
                                                 : outcome.status == status;
         bool stderr_known = known->stderr_any || !outcome.err_total;
@@ -417,17 +413,10 @@ bool Writer::junit(const char *path, const char *command, const char *platform, 
         error.format("cannot write %s: %s", path, strerror(errno));
         return false;
     }
-    size_t done = 0;
-    while (done < xml.size) {
-        ssize_t written = write(fd, xml.data + done, xml.size - done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            error.format("cannot write %s: %s", path, strerror(errno));
-            close(fd);
-            return false;
-        }
-        done += written;
+    if (!write_all(fd, xml)) {
+        error.format("cannot write %s: %s", path, strerror(errno));
+        close(fd);
+        return false;
     }
     if (close(fd) < 0) {
         error.format("cannot write %s: %s", path, strerror(errno));
