@@ -53,12 +53,16 @@ set(HALLO_CHECKSUMS_COMMAND ${HALLO_SCRATCH_COMMAND} "${CMAKE_COMMAND}" "-DSOURC
 # The whole release: every target's packages, from its workflow's build
 # folder, the source tarball and its source RPM, and the image.
 set(release "")
+set(repository "")
 foreach(row IN LISTS target_rows)
   read_target_row("${row}")
   release_packages(files "${PROJECT_VERSION}" "${row_target}" "${row_gnu_type}" "${row_debian}"
     "${row_rpm}")
   foreach(file IN LISTS files)
     list(APPEND release "${file}" "${HALLO_BUILD_ROOT}/${row_workflow}")
+  endforeach()
+  foreach(file IN LISTS files_DEB files_RPM)
+    list(APPEND repository "${file}" "${HALLO_BUILD_ROOT}/${row_workflow}")
   endforeach()
 endforeach()
 release_file(HALLO_SOURCE_TARBALL source "${PROJECT_VERSION}")
@@ -73,6 +77,22 @@ add_custom_target(checksums
   COMMAND ${HALLO_CHECKSUMS_COMMAND} "${PROJECT_BINARY_DIR}/release-files.cmake"
     "${HALLO_PACKAGE_DIRECTORY}"
   VERBATIM)
+
+# The package repository for apt, dnf and zypper: every machine's Debian
+# package and RPM, added to the last release's tree, signed when a key is
+# given (cmake/scripts/repository.cmake).
+set(HALLO_REPOSITORY_DIRECTORY "${HALLO_BUILD_ROOT}/repository" CACHE PATH
+  "Where the target repository writes the package repository")
+set(HALLO_REPOSITORY_FILES "${PROJECT_BINARY_DIR}/repository-files.cmake")
+hallo_release_files("${HALLO_REPOSITORY_FILES}" "" ${repository})
+set(HALLO_REPOSITORY_COMMAND ${HALLO_SCRATCH_COMMAND} "${CMAKE_COMMAND}"
+  "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" "-DGIT=${GIT}" "-DNAME=${PROJECT_NAME}"
+  -P "${PROJECT_SOURCE_DIR}/cmake/scripts/repository.cmake" --)
+add_custom_target(repository
+  COMMAND ${HALLO_REPOSITORY_COMMAND} "${HALLO_REPOSITORY_FILES}"
+    "${HALLO_PACKAGE_DIRECTORY}" "${HALLO_REPOSITORY_DIRECTORY}"
+  VERBATIM)
+add_dependencies(repository record-source-state)
 
 # distcheck: the source tarball in the package folder, unpacked under this
 # build folder, read-only, packs every machine's packages and the image

@@ -23,6 +23,10 @@
 #                          detached armored signature, checked against the
 #                          public key KEY alone; sets VAR to why not, or to
 #                          nothing
+#   signing_clearsign(VAR FILE SIGNED KEY)
+#                          the same into SIGNED, FILE and its signature in
+#                          one (apt's InRelease), checked to hold FILE's
+#                          very bytes
 #   signing_sign_rpm(VAR RPM KEY)
 #                          the same for an RPM package, signed in place by
 #                          rpmsign (rpm's own %_gpg_name and %__gpg macros)
@@ -85,7 +89,10 @@ function(signing_export file)
     COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 
-function(signing_verify var signature file key)
+# gpgv_alone(VAR KEY ARGUMENT...): gpgv with ARGUMENTs, with a keyring of
+# the armored public key KEY alone; VAR is set to why it found no good
+# signature, or to nothing.
+function(gpgv_alone var key)
   require_programs("Checking a signature" PROGRAMS GPG gpg gnupg GPGV gpgv gpgv)
   signing_scratch(scratch)
   # gpgv reads a keyring in OpenPGP's binary form, and only that keyring.
@@ -95,7 +102,7 @@ function(signing_verify var signature file key)
     OUTPUT_FILE "${scratch}/key.gpg"
     COMMAND_ERROR_IS_FATAL ANY)
   execute_process(
-    COMMAND "${GPGV}" --keyring "${scratch}/key.gpg" --status-fd 1 "${signature}" "${file}"
+    COMMAND "${GPGV}" --keyring "${scratch}/key.gpg" --status-fd 1 ${ARGN}
     OUTPUT_VARIABLE status_lines
     ERROR_VARIABLE messages
     RESULT_VARIABLE status)
@@ -104,6 +111,11 @@ function(signing_verify var signature file key)
   if(NOT status EQUAL 0 OR NOT status_lines MATCHES "\\[GNUPG:\\] VALIDSIG ")
     set(why "gpgv says: ${messages}")
   endif()
+  set(${var} "${why}" PARENT_SCOPE)
+endfunction()
+
+function(signing_verify var signature file key)
+  gpgv_alone(why "${key}" "${signature}" "${file}")
   set(${var} "${why}" PARENT_SCOPE)
 endfunction()
 
@@ -140,6 +152,27 @@ function(signing_sign var file signature key)
     RESULT_VARIABLE status)
   if(status EQUAL 0)
     signing_verify(why "${signature}" "${file}" "${key}")
+  endif()
+  set(${var} "${why}" PARENT_SCOPE)
+endfunction()
+
+function(signing_clearsign var file signed key)
+  signing_fingerprint(fingerprint)
+  execute_process(
+    COMMAND "${GPG}" --batch --yes --local-user "${fingerprint}" --clearsign
+      --output "${signed}" "${file}"
+    ERROR_VARIABLE why
+    RESULT_VARIABLE status)
+  if(status EQUAL 0)
+    gpgv_alone(why "${key}" --output "${signed}.text" "${signed}")
+    if(NOT why)
+      execute_process(COMMAND "${CMAKE_COMMAND}" -E compare_files "${signed}.text" "${file}"
+        RESULT_VARIABLE differs)
+      if(differs)
+        set(why "what ${signed} signs is not ${file}")
+      endif()
+    endif()
+    file(REMOVE "${signed}.text")
   endif()
   set(${var} "${why}" PARENT_SCOPE)
 endfunction()

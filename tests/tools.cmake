@@ -95,6 +95,14 @@ option(HALLO_TEST_IMAGE "Also test the container image (the image workflow makes
 if(HALLO_TEST_IMAGE)
   list(APPEND programs JQ jq jq TAR tar tar GZIP gzip gzip SHA256SUM sha256sum coreutils DATE date coreutils)
 endif()
+# The repository workflow's tests make trees of the packages, and read them
+# as apt and dnf do.
+option(HALLO_TEST_REPOSITORY "Also test the package repository (the package workflows make the packages first)" OFF)
+if(HALLO_TEST_REPOSITORY)
+  list(APPEND programs APT_FTPARCHIVE apt-ftparchive apt-utils CREATEREPO createrepo_c createrepo-c
+    APT_GET apt-get apt DNF dnf dnf GPG gpg gnupg GPGV gpgv gpgv RPMSIGN rpmsign rpm
+    DPKG_DEB dpkg-deb dpkg GZIP gzip gzip)
+endif()
 set(TEST_LAUNCHER "" CACHE STRING
   "Command put in front of the program in the tests (valgrind, say)")
 if(TEST_LAUNCHER)

@@ -8,8 +8,8 @@ package_workflows() {
 
 # run_workflows WORKFLOW...: runs the workflows named in the current
 # checkout, side by side, each with its log in build/logs/, except those
-# that read what the others made: image, checksums, bench and distcheck,
-# after them, in the order given. A workflow that fails shows its log.
+# that read what the others made: image, checksums, repository, bench and
+# distcheck, after them, in the order given. A workflow that fails shows its log.
 # .ci/run and a release manager (RELEASING.md) source this, by
 # .ci/workflows.sh, and the distcheck from the source tarball; CI runs it as
 # other users too.
@@ -19,7 +19,7 @@ run_workflows() {
     mkdir -p build/logs
     for workflow in "$@"; do
         case $workflow in
-            image | checksums | bench | distcheck) after+=("$workflow") ;;
+            image | checksums | repository | bench | distcheck) after+=("$workflow") ;;
             *)
                 cmake --workflow --preset "$workflow" >"build/logs/$workflow.log" 2>&1 &
                 pids[$workflow]=$!
