@@ -29,14 +29,28 @@ function(repository_test name)
   add_test(NAME "repository: ${name}" COMMAND ${committed} ${ARGN})
   set_tests_properties("repository: ${name}" PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()
-# repository_tests(FIXTURES TABLE): a test for each row "NAME | COMMAND",
-# each needing FIXTURES; a row's COMMAND is a list, ";" between its words.
+# repository_tests(FIXTURES TABLE): a test for each row "NAME  |  WORDS",
+# each needing FIXTURES. The words are a command line, quoted as the shell
+# quotes; a word @NAME stands for the list in at_NAME, every word of it, and
+# @NAME/PATH for the path PATH in the folder at_NAME.
 function(repository_tests fixtures table)
   table_rows(rows "${table}")
   foreach(row IN LISTS rows)
-    string(REGEX MATCH "^([^|]+[^ |]) +[|] +(.+)$" row "${row}")
-    repository_test("${CMAKE_MATCH_1}" ${CMAKE_MATCH_2})
-    set_tests_properties("repository: ${CMAKE_MATCH_1}" PROPERTIES FIXTURES_REQUIRED "${fixtures}")
+    string(REGEX MATCH "^(.+[^ ])  +[|]  +(.+)$" row "${row}")
+    set(name "${CMAKE_MATCH_1}")
+    separate_arguments(words UNIX_COMMAND "${CMAKE_MATCH_2}")
+    set(command "")
+    foreach(word IN LISTS words)
+      if(word MATCHES "^@([a-z_]+)(/.+)$")
+        list(APPEND command "${at_${CMAKE_MATCH_1}}${CMAKE_MATCH_2}")
+      elseif(word MATCHES "^@([a-z_]+)$")
+        list(APPEND command ${at_${CMAKE_MATCH_1}})
+      else()
+        list(APPEND command "${word}")
+      endif()
+    endforeach()
+    repository_test("${name}" ${command})
+    set_tests_properties("repository: ${name}" PROPERTIES FIXTURES_REQUIRED "${fixtures}")
   endforeach()
 endfunction()
 
@@ -85,26 +99,33 @@ set_tests_properties("repository: make it signed" PROPERTIES
   FIXTURES_REQUIRED "repository-keys;repository-signed-packages" FIXTURES_SETUP repository-signed)
 
 # Read as apt and dnf read it, and refused once changed.
-list(JOIN debian_architectures ";" debs)
-list(JOIN rpm_architectures ";" rpms)
-set(signed "${trees}/signed")
-repository_tests("repository-keys;repository-signed" "
-made again, the same bytes but the signatures, each good | ${gnupg};run;${check_repository};same-bytes;${signed};env;HALLO_SIGNING_KEY=${key};${repository};${signed_packages}
-apt reads it, every architecture | ${check_repository};apt-reads;${signed};${PROJECT_VERSION};${debs}
-dnf reads it, every architecture | ${check_repository};dnf-reads;${signed};${PROJECT_VERSION};${rpms}
-apt refuses a Packages changed by one byte | ${check_repository};apt-refuses;packages-changed;${signed}
-apt refuses a Release signed by another key | ${gnupg};run;${check_repository};apt-refuses;other-key;${signed}
-apt refuses it unsigned | ${check_repository};apt-refuses;unsigned;${signed}
-dnf refuses a repomd.xml changed by one byte | ${check_repository};dnf-refuses;repomd-changed;${signed}
-dnf refuses a repomd.xml signed by another key | ${gnupg};run;${check_repository};dnf-refuses;other-key;${signed}
-dnf refuses it unsigned | ${check_repository};dnf-refuses;unsigned;${signed}
-")
-set(unsigned "${trees}/unsigned")
-repository_tests("repository-unsigned" "
-made again unsigned, the same bytes | ${check_repository};same-bytes;${unsigned};${repository};${HALLO_PACKAGE_DIRECTORY}
-unsigned, apt reads it only when told to trust it | ${check_repository};apt-reads-trusted;${unsigned};${PROJECT_VERSION};${debs}
-unsigned, dnf reads it only with its checks off | ${check_repository};dnf-reads-unchecked;${unsigned};${PROJECT_VERSION};${rpms}
-")
+set(at_check ${check_repository})
+set(at_gnupg ${gnupg} run)
+set(at_with_key ${with_key})
+set(at_repository ${repository})
+set(at_signed "${trees}/signed")
+set(at_unsigned "${trees}/unsigned")
+set(at_version "${PROJECT_VERSION}")
+set(at_debs ${debian_architectures})
+set(at_rpms ${rpm_architectures})
+set(at_packages "${HALLO_PACKAGE_DIRECTORY}")
+set(at_signed_packages "${signed_packages}")
+repository_tests("repository-keys;repository-signed" [[
+made again, the same bytes but the signatures, each good  |  @gnupg @check same-bytes @signed env HALLO_SIGNING_KEY=hallo-tests@example.invalid @repository @signed_packages
+apt reads it, every architecture                           |  @check apt-reads @signed @version @debs
+dnf reads it, every architecture                           |  @check dnf-reads @signed @version @rpms
+apt refuses a Packages changed by one byte                 |  @check apt-refuses packages-changed @signed
+apt refuses a Release signed by another key                |  @gnupg @check apt-refuses other-key @signed
+apt refuses it unsigned                                    |  @check apt-refuses unsigned @signed
+dnf refuses a repomd.xml changed by one byte               |  @check dnf-refuses repomd-changed @signed
+dnf refuses a repomd.xml signed by another key             |  @gnupg @check dnf-refuses other-key @signed
+dnf refuses it unsigned                                    |  @check dnf-refuses unsigned @signed
+]])
+repository_tests("repository-unsigned" [[
+made again unsigned, the same bytes                        |  @check same-bytes @unsigned @repository @packages
+unsigned, apt reads it only when told to trust it          |  @check apt-reads-trusted @unsigned @version @debs
+unsigned, dnf reads it only with its checks off            |  @check dnf-reads-unchecked @unsigned @version @rpms
+]])
 
 # Several versions: a tree of an older version (this release's native .deb
 # as the package of 0.9.0, from a build of this commit, as that release
@@ -119,16 +140,19 @@ repository_test("an older version's tree, signed"
     "${old_packages}" "${trees}/old" ${old_repository})
 set_tests_properties("repository: an older version's tree, signed" PROPERTIES
   FIXTURES_REQUIRED repository-keys FIXTURES_SETUP repository-old)
-repository_from(onto_old "${trees}/old")
+repository_from(at_onto_old "${trees}/old")
+repository_from(at_onto_unsigned "${trees}/unsigned")
 # What changed-base runs, with a base of its own.
-set(repository_onto ${HALLO_REPOSITORY_COMMAND} "${HALLO_REPOSITORY_FILES}")
-repository_from(onto_unsigned "${trees}/unsigned")
-repository_tests("repository-keys;repository-signed-packages;repository-old;repository-unsigned" "
-the last release's tree kept, this one added | ${with_key};${check_repository};keeps-versions;${trees}/both;0.9.0 ${PROJECT_VERSION};${onto_old};${signed_packages}
-a version published again with other bytes is refused | ${check_repository};refuses;with other bytes;${trees}/again;${onto_unsigned};${signed_packages}
-a signed tree refuses an unsigned one before it | ${with_key};${check_repository};refuses;is not signed: a signed repository takes;${trees}/onto-unsigned;${onto_unsigned};${signed_packages}
-a changed package of the last tree is refused | ${with_key};${check_repository};changed-base;deb-changed;is not the package that its tree's Packages lists;${trees}/old;${trees}/changed-deb;${repository_onto};${signed_packages}
-a changed Packages of the last tree is refused | ${with_key};${check_repository};changed-base;packages-changed;is not the file that its Release lists;${trees}/old;${trees}/changed-packages;${repository_onto};${signed_packages}
-a last tree not signed by the key is refused | ${with_key};${check_repository};changed-base;release-changed;is not signed by;${trees}/old;${trees}/changed-release;${repository_onto};${signed_packages}
-a last tree dated after this commit is refused | ${check_repository};changed-base;later-date;after this commit;${unsigned};${trees}/later;${repository_onto};${HALLO_PACKAGE_DIRECTORY}
-")
+set(at_onto ${HALLO_REPOSITORY_COMMAND} "${HALLO_REPOSITORY_FILES}")
+set(at_trees "${trees}")
+set(at_old "${trees}/old")
+set(at_versions "0.9.0 ${PROJECT_VERSION}")
+repository_tests("repository-keys;repository-signed-packages;repository-old;repository-unsigned" [[
+the last release's tree kept, this one added                |  @with_key @check keeps-versions @trees/both @versions @onto_old @signed_packages
+a version published again with other bytes is refused      |  @check refuses "with other bytes" @trees/again @onto_unsigned @signed_packages
+a signed tree refuses an unsigned one before it            |  @with_key @check refuses "is not signed: a signed repository takes" @trees/onto-unsigned @onto_unsigned @signed_packages
+a changed package of the last tree is refused              |  @with_key @check changed-base deb-changed "is not the package that its tree's Packages lists" @old @trees/changed-deb @onto @signed_packages
+a changed Packages of the last tree is refused             |  @with_key @check changed-base packages-changed "is not the file that its Release lists" @old @trees/changed-packages @onto @signed_packages
+a last tree not signed by the key is refused               |  @with_key @check changed-base release-changed "is not signed by" @old @trees/changed-release @onto @signed_packages
+a last tree dated after this commit is refused             |  @check changed-base later-date "after this commit" @unsigned @trees/later @onto @packages
+]])
