@@ -29,8 +29,9 @@
 #                        with VERSION for each ARCH, once its sources say
 #                        Trusted: yes
 #   dnf-reads-unchecked DIR VERSION ARCH...
-#                        dnf refuses the unsigned tree DIR, and reads it
-#                        once its .repo turns signature checks off
+#                        dnf refuses the unsigned tree DIR, which has no
+#                        key, and reads it once its .repo turns signature
+#                        checks off
 #   dnf-refuses CASE DIR
 #                        dnf refuses DIR so changed (repomd-changed,
 #                        other-key, unsigned), with its own error
@@ -77,7 +78,7 @@ apt_sources() {
 apt_run() {
     local tool=$1 state=$work/apt
     shift
-    env LC_ALL=C APT_CONFIG="$state/apt.conf" "$tool" \
+    env LC_ALL=C TMPDIR="$work" APT_CONFIG="$state/apt.conf" "$tool" \
         -o Dir::Etc="$state/etc" -o Dir::State::Lists="$state/lists" \
         -o Dir::State::status="$state/status" -o Dir::Cache="$state/cache" -o Dir::Log="$state/log" \
         -o Debug::NoLocking=1 -o APT::Sandbox::User="$(id -un)" \
@@ -286,7 +287,7 @@ case $check in
         dir=$1 version=$2
         shift 2
         must_fail dnf_run "$dir" repoquery hallo
-        said_has "GPG verification is enabled, but GPG signature is not available"
+        said_has "Failed to retrieve GPG key for repo 'hallo'"
         dnf_edit='s/^\(repo_\)\{0,1\}gpgcheck=1$/\1gpgcheck=0/'
         for arch; do
             dnf_run "$dir" --forcearch="$arch" repoquery --queryformat '%{name}-%{version}-%{release}.%{arch}' \

@@ -232,6 +232,11 @@ if(missing)
 endif()
 
 # apt: a Packages for each architecture, by name, and the Release of them.
+# apt-ftparchive reads apt's configuration, which could change what it
+# writes: it reads none of this machine's.
+file(MAKE_DIRECTORY "${scratch}/apt.conf.d")
+file(WRITE "${scratch}/apt.conf" "Dir::Etc::main \"/dev/null\";\nDir::Etc::parts \"${scratch}/apt.conf.d\";\n")
+set(ENV{APT_CONFIG} "${scratch}/apt.conf")
 file(GLOB debs "${work}/deb/${pool}/*.deb")
 set(architectures "")
 foreach(deb IN LISTS debs)
