@@ -59,9 +59,54 @@ signed_release() {
     done
     as_readme_shows 'osslsigncode verify -CAfile CA.pem -in hallo-'"$version"'-windows-x86_64/bin/hallo.exe'
     echo "signed with $1, the release verifies with its key alone: SHA256SUMS, the tarball, every RPM; and both hallo.exe"
+    [ "$1" != ed25519 ] || next_release "$at"
     cd "$scratch"
     rm -rf "$at"
 }
+# With the Ed25519 key, the package repository as RELEASING.md makes it, and
+# the next release added to it, for the next part: a clone of the release
+# whose version is the next patch, a changelog entry and the texts written
+# for it, and only this machine's row and the first emulated machine's, to
+# keep it short. Both trees, and the key, go to $scratch/repository/.
+next_release() {
+    local at=$1 next=$1/next
+    local -a rows
+    export GNUPGHOME=$at/maintainer-gnupg
+    export HALLO_SIGNING_KEY=$fingerprint
+    cd "$at/checkout"
+    as_releasing_runs 'HALLO_REPOSITORY_URL=https://example.org/hallo cmake --workflow --preset repository'
+    clone "$next"
+    cd "$next"
+    sed -i "s/^  VERSION $version\$/  VERSION $next_version/" CMakeLists.txt
+    mapfile -t rows < <(printf '%s\n' amd64 "$emulated")
+    awk -v keep="${rows[*]}" 'BEGIN { split(keep, k, " "); for (i in k) wanted[k[i]] = 1 }
+        /^# target / { header = 1; print; next }
+        !header { print; next }
+        /^#/ { comment = comment $0 "\n"; next }
+        { if ($15 in wanted) printf "%s%s\n", comment, $0; comment = "" }' targets.txt >targets.new
+    mv targets.new targets.txt
+    {
+        printf 'hallo (%s) unstable; urgency=medium\n\n  * The release after %s.\n\n' "$next_version" "$version"
+        printf ' -- %s  %s\n\n' "$(sed -n 's/^ -- \(.*>\)  .*/\1/p' changelog | head -n 1)" "$(date -R)"
+        cat changelog
+    } >changelog.new
+    mv changelog.new changelog
+    cmake -P cmake/scripts/machines.cmake >/dev/null
+    git -c user.name=CI -c user.email=ci@example.invalid commit --quiet --all -m "$next_version"
+    source .ci/workflows.sh
+    run_workflows $(package_workflows)
+    HALLO_REPOSITORY_BASE=$at/checkout/build/repository cmake --workflow --preset repository \
+        >build/logs/repository.log 2>&1 || { cat build/logs/repository.log && exit 1; }
+    mkdir -p "$scratch/repository"
+    cp -a "$at/checkout/build/repository" "$scratch/repository/$version"
+    cp -a build/repository "$scratch/repository/$next_version"
+    gpg --batch --armor --export "$fingerprint" >"$scratch/repository/key.asc"
+    printf '%s\n' "$fingerprint" >"$scratch/repository/fingerprint"
+    echo "the repository of $version, and of $next_version added to it, signed with $fingerprint"
+}
+# The next patch release, and the first machine that runs only under qemu.
+next_version=$(awk -F. '{ print $1 "." $2 "." $3 + 1 }' <<<"$version")
+emulated=$(cmake -P cmake/scripts/machines.cmake -- column debian | grep -vx -e amd64 -e i386 | head -n 1)
 for algorithm in ed25519 rsa3072; do
     beside "signed-$algorithm" signed_release "$algorithm"
 done
