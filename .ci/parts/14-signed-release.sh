@@ -95,7 +95,8 @@ next_release() {
     git -c user.name=CI -c user.email=ci@example.invalid commit --quiet --all -m "$next_version"
     source .ci/workflows.sh
     run_workflows $(package_workflows)
-    HALLO_REPOSITORY_BASE=$at/checkout/build/repository cmake --workflow --preset repository \
+    HALLO_REPOSITORY_URL=https://example.org/hallo HALLO_REPOSITORY_BASE=$at/checkout/build/repository \
+        cmake --workflow --preset repository \
         >build/logs/repository.log 2>&1 || { cat build/logs/repository.log && exit 1; }
     mkdir -p "$scratch/repository"
     cp -a "$at/checkout/build/repository" "$scratch/repository/$version"
