@@ -82,7 +82,7 @@ for arch in x86_64 "$rpm_arch"; do
     ! zypp refresh hallo >"$scratch/zypper.log" 2>&1 || { cat "$scratch/zypper.log" >&2 && exit 1; }
     zypp --gpg-auto-import-keys refresh hallo >"$scratch/zypper.log" 2>&1 ||
         { cat "$scratch/zypper.log" >&2 && exit 1; }
-    grep -q "$(sed 's/.\{4\}/& /g; s/ $//' <<<"$fingerprint")" "$scratch/zypper.log" ||
+    grep -q "$(sed 's/.\{8\}/& /g; s/ $//' <<<"$fingerprint")" "$scratch/zypper.log" ||
         { cat "$scratch/zypper.log" >&2 && echo "zypper imported another key" >&2 && exit 1; }
     found=$(zypp search --details --match-exact hallo | awk -F'|' '{ gsub(/ /, "") } $2 == "hallo" { print $4 }' |
         LC_ALL=C sort | paste -sd ' ')
