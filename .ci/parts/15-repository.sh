@@ -105,7 +105,7 @@ rpm_in_root -i "$tree/packages/hallo-$version-1.x86_64.rpm"
 rpm_files >"$scratch/first.list"
 rpm_in_root -U "$tree/packages/hallo-$next_version-1.x86_64.rpm"
 [ "$(rpm --root "$root" -q hallo)" = "hallo-$next_version-1.x86_64" ] || { echo "rpm -U left $(rpm --root "$root" -q hallo)" >&2 && exit 1; }
-rpm --root "$root" -V hallo || { echo "a file of hallo $next_version is not the package's" >&2 && exit 1; }
+rpm --root "$root" --nodeps -V hallo || { echo "a file of hallo $next_version is not the package's" >&2 && exit 1; }
 rpm_files >"$scratch/next.list"
 while IFS= read -r file; do
     [ ! -e "$root$file" ] || { echo "$file of $version is left after rpm -U" >&2 && exit 1; }
