@@ -112,8 +112,9 @@ must_fail() {
         exit 1
     fi
 }
+# What it said has a line that matches the extended regular expression.
 said_has() {
-    grep -qF -- "$1" "$work/out" || { cat "$work/out" && echo "it did not say: $1" && exit 1; }
+    grep -qE -- "$1" "$work/out" || { cat "$work/out" && echo "it said nothing like: $1" && exit 1; }
 }
 
 # The files of a tree, each with its SHA-256, but the signatures.
@@ -195,7 +196,8 @@ case $check in
                     --output "$lists/InRelease" "$lists/Release"
                 gpg --batch --quiet --yes --local-user hallo-other@example.invalid --armor \
                     --detach-sign --output "$lists/Release.gpg" "$lists/Release"
-                expected="NO_PUBKEY"
+                # apt 2 has gpgv say it, apt 3 sqv.
+                expected="NO_PUBKEY [0-9A-F]+|Missing key [0-9A-F]+, which is needed to verify signature"
                 ;;
             unsigned)
                 rm "$lists/InRelease" "$lists/Release.gpg"
@@ -208,7 +210,7 @@ case $check in
         said_has "$expected"
         found=$(apt_versions amd64)
         [ -z "$found" ] || { cat "$work/out" && echo "apt has hallo $found all the same" && exit 1; }
-        echo "apt refuses it: $(grep -m1 -F -- "$expected" "$work/out")"
+        echo "apt refuses it: $(grep -m1 -E -- "$expected" "$work/out")"
         ;;
     dnf-reads)
         dir=$1 version=$2
@@ -244,7 +246,7 @@ case $check in
         esac
         must_fail dnf_run "$copy" repoquery hallo
         said_has "$expected"
-        echo "dnf refuses it: $(grep -m1 -F -- "$expected" "$work/out")"
+        echo "dnf refuses it: $(grep -m1 -E -- "$expected" "$work/out")"
         ;;
     old-version)
         deb=$1 version=$2 dir=$3 tree=$4

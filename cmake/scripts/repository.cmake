@@ -271,7 +271,8 @@ execute_process(
 file(COPY_FILE "${scratch}/Release" "${work}/deb/dists/${suite}/Release")
 
 # rpm: repodata over every RPM, each file dated by its build, as
-# createrepo_c records it, and the metadata by the commit.
+# createrepo_c records it, and the metadata by the commit, gzip-compressed
+# as every dnf and zypper reads it (createrepo_c 1.x would pick zstd).
 file(GLOB rpms "${work}/rpm/packages/*.rpm")
 foreach(rpm IN LISTS rpms)
   execute_process(
@@ -282,7 +283,7 @@ foreach(rpm IN LISTS rpms)
 endforeach()
 execute_process(
   COMMAND "${CREATEREPO}" --quiet --revision "${date}" --set-timestamp-to-revision
-    --no-database --simple-md-filenames --workers 1 "${work}/rpm"
+    --no-database --simple-md-filenames --workers 1 --general-compress-type=gz "${work}/rpm"
   COMMAND_ERROR_IS_FATAL ANY)
 file(WRITE "${work}/rpm/${NAME}.repo" "[${NAME}]
 name=${NAME}, every release
@@ -324,7 +325,9 @@ if(signing_key)
   message(STATUS "Wrote the repository ${output}: ${deb_count} Debian packages for "
     "${architecture_list}, ${rpm_count} RPMs, signed by ${fingerprint}")
 else()
-  message(WARNING "The repository ${output} (${deb_count} Debian packages, ${rpm_count} RPMs) "
+  # Said, not warned: an unsigned tree is what a build without the key
+  # makes, as every workflow runs warning-free.
+  message(NOTICE "The repository ${output} (${deb_count} Debian packages, ${rpm_count} RPMs) "
     "is not signed, as HALLO_SIGNING_KEY is not set: apt refuses it unless its sources say "
     "'Trusted: yes', and dnf and zypper unless its .repo says gpgcheck=0 and "
     "repo_gpgcheck=0. Publish only a signed one")
