@@ -34,7 +34,8 @@
 #                        checks off
 #   dnf-refuses CASE DIR
 #                        dnf refuses DIR so changed (repomd-changed,
-#                        other-key, unsigned), with its own error
+#                        other-key, unsigned), with its own error, and
+#                        installs nothing
 #   old-version DEB VERSION PACKAGES DIR REPOSITORY...
 #                        PACKAGES holds DEB as the package of another
 #                        VERSION, with its SHA-256 file, as a build of it
@@ -244,8 +245,9 @@ case $check in
                 ;;
             *) echo "no such case: $case" && exit 2 ;;
         esac
-        must_fail dnf_run "$copy" repoquery hallo
+        must_fail dnf_run "$copy" install hallo
         said_has "$expected"
+        ! rpm --root "$work/dnf" --quiet -q hallo || { echo "dnf installed hallo all the same" && exit 1; }
         echo "dnf refuses it: $(grep -m1 -E -- "$expected" "$work/out")"
         ;;
     old-version)

@@ -214,6 +214,10 @@ if(GIT)
   given_changed(checksums_changed "${checksums}" "-DSOURCE_DIR=${changed}")
   add_test(NAME "release: SHA256SUMS refuses a work tree with changes"
     COMMAND ${refuses} ${checksums_changed} "${CMAKE_CURRENT_BINARY_DIR}/changed-sums")
+  given_changed(repository_changed "${HALLO_REPOSITORY_COMMAND}" "-DSOURCE_DIR=${changed}")
+  add_test(NAME "release: the package repository refuses a work tree with changes"
+    COMMAND ${refuses} ${repository_changed} "${HALLO_REPOSITORY_FILES}" "${HALLO_PACKAGE_DIRECTORY}"
+      "${CMAKE_CURRENT_BINARY_DIR}/changed-repository")
   given_changed(pack_changed "${HALLO_PACK_COMMAND}" "-DSOURCE_DIR=${changed}"
     "-DSTATE=${changed_state}")
   add_test(NAME "release: signing refuses a build of a work tree with changes"
@@ -242,6 +246,7 @@ if(GIT)
   set_tests_properties("release: a copy of the commit with a change" PROPERTIES FIXTURES_SETUP changed)
   set_tests_properties("release: the source tarball refuses a work tree with changes"
     "release: SHA256SUMS refuses a work tree with changes"
+    "release: the package repository refuses a work tree with changes"
     "release: without git, the source tarball names git's package"
     "release: without git, SHA256SUMS names git's package" PROPERTIES FIXTURES_REQUIRED changed)
   set_tests_properties("release: signing refuses a build of a work tree with changes"
