@@ -56,7 +56,15 @@ check=$1
 shift
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# dnf starts a gpg-agent for each repository's keyring, which outlives it.
+cleanup() {
+    local keyring
+    while IFS= read -r keyring; do
+        gpgconf --homedir "$keyring" --kill gpg-agent 2>/dev/null || true
+    done < <(find "$work" -type d -name pubring 2>/dev/null)
+    rm -rf "$work"
+}
+trap cleanup EXIT
 if [ -z "${GNUPGHOME:-}" ]; then
     export GNUPGHOME=$work/gnupg
     mkdir -m 700 "$GNUPGHOME"
@@ -94,6 +102,10 @@ apt_versions() {
 dnf_edit=
 # dnf in an install root of its own, with a configuration of its own: none
 # of this machine's repositories, and a repository that fails fails dnf.
+# dnf keeps a user's cache in /var/tmp, whatever its configuration says,
+# unless the user is root: a user runs it as root of a user namespace.
+as_root=()
+[ "$(id -u)" = 0 ] || as_root=(unshare --user --map-root-user)
 dnf_run() {
     local dir=$1 root=$work/dnf
     shift
@@ -101,7 +113,7 @@ dnf_run() {
     sed -e "s|REPOSITORY|file://$dir|" -e "$dnf_edit" "$dir/rpm/hallo.repo" >"$root/etc/yum.repos.d/hallo.repo"
     printf '[main]\nskip_if_unavailable=False\nreposdir=%s\ncachedir=%s\nlogdir=%s\npersistdir=%s\n' \
         "$root/etc/yum.repos.d" "$root/cache" "$root/log" "$root/persist" >"$root/dnf.conf"
-    env LC_ALL=C HOME="$work" dnf --quiet --config="$root/dnf.conf" --installroot="$root" \
+    "${as_root[@]}" env LC_ALL=C HOME="$work" dnf --quiet --config="$root/dnf.conf" --installroot="$root" \
         --setopt=reposdir="$root/etc/yum.repos.d" --releasever=1 --assumeyes "$@"
 }
 
@@ -217,7 +229,7 @@ case $check in
         dir=$1 version=$2
         shift 2
         for arch; do
-            dnf_run "$dir" --forcearch="$arch" repoquery --queryformat '%{name}-%{version}-%{release}.%{arch}' \
+            dnf_run "$dir" --forcearch="$arch" repoquery --arch="$arch" --queryformat '%{name}-%{version}-%{release}.%{arch}' \
                 hallo >"$work/out" 2>&1 || { cat "$work/out" && exit 1; }
             grep -qxF "hallo-$version-1.$arch" "$work/out" ||
                 { cat "$work/out" && echo "dnf has no hallo-$version-1.$arch" && exit 1; }
@@ -247,7 +259,8 @@ case $check in
         esac
         must_fail dnf_run "$copy" install hallo
         said_has "$expected"
-        ! rpm --root "$work/dnf" --quiet -q hallo || { echo "dnf installed hallo all the same" && exit 1; }
+        # Debian's rpm keeps its database under HOME, in the root too.
+        ! "${as_root[@]}" env HOME="$work" rpm --root "$work/dnf" --quiet -q hallo || { echo "dnf installed hallo all the same" && exit 1; }
         echo "dnf refuses it: $(grep -m1 -E -- "$expected" "$work/out")"
         ;;
     old-version)
@@ -294,7 +307,7 @@ case $check in
         said_has "Failed to retrieve GPG key for repo 'hallo'"
         dnf_edit='s/^\(repo_\)\{0,1\}gpgcheck=1$/\1gpgcheck=0/'
         for arch; do
-            dnf_run "$dir" --forcearch="$arch" repoquery --queryformat '%{name}-%{version}-%{release}.%{arch}' \
+            dnf_run "$dir" --forcearch="$arch" repoquery --arch="$arch" --queryformat '%{name}-%{version}-%{release}.%{arch}' \
                 hallo >"$work/out" 2>&1 || { cat "$work/out" && exit 1; }
             grep -qxF "hallo-$version-1.$arch" "$work/out" ||
                 { cat "$work/out" && echo "dnf has no hallo-$version-1.$arch" && exit 1; }

@@ -70,24 +70,34 @@ for arch in x86_64 "$rpm_arch"; do
     printf '[main]\nskip_if_unavailable=False\nreposdir=%s\ncachedir=%s\n' "$root/repos" "$root/cache" >"$root/dnf.conf"
     found=$(HOME=$root dnf --quiet --assumeyes --config="$root/dnf.conf" --installroot="$root" \
         --setopt=reposdir="$root/repos" --releasever=1 --forcearch="$arch" \
-        repoquery --queryformat '%{version}' hallo | LC_ALL=C sort | paste -sd ' ')
+        repoquery --arch="$arch" --queryformat '%{version}' hallo | LC_ALL=C sort | paste -sd ' ')
     [ "$found" = "$version $next_version" ] || { echo "dnf has hallo $found for $arch" >&2 && exit 1; }
+    # zypper as the README shows it: the key whose fingerprint was checked
+    # imported into rpm's database, not the one the repository offers, and
+    # every package's signature checked too.
     root=$scratch/zypper-$arch
     mkdir -p "$root"
     printf '[main]\narch = %s\n' "$arch" >"$root.conf"
-    zypp() { ZYPP_CONF=$root.conf zypper --root "$root" --non-interactive "$@"; }
-    zypp addrepo --gpgcheck "file://$tree" hallo >/dev/null
-    # zypper refuses the repository until its key is imported; the key is
-    # the one whose fingerprint was checked.
+    zypp() {
+        HOME=$root ZYPP_CONF=$root.conf ZYPP_LOGFILE=$root.log ZYPPTMPDIR=$root.tmp \
+            zypper --root "$root" --non-interactive "$@"
+    }
+    mkdir -p "$root.tmp"
+    readme_has 'zypper addrepo --gpgcheck-strict REPOSITORY/rpm hallo'
+    zypp addrepo --gpgcheck-strict "file://$tree" hallo >/dev/null
+    readme_has 'zypper refresh hallo'
     ! zypp refresh hallo >"$scratch/zypper.log" 2>&1 || { cat "$scratch/zypper.log" >&2 && exit 1; }
-    zypp --gpg-auto-import-keys refresh hallo >"$scratch/zypper.log" 2>&1 ||
-        { cat "$scratch/zypper.log" >&2 && exit 1; }
-    grep -q "$(sed 's/.\{8\}/& /g; s/ $//' <<<"$fingerprint")" "$scratch/zypper.log" ||
-        { cat "$scratch/zypper.log" >&2 && echo "zypper imported another key" >&2 && exit 1; }
+    readme_has 'rpm --import hallo-release-key.asc'
+    HOME=$root rpm --root "$root" --import "$trees/key.asc"
+    zypp refresh hallo >"$scratch/zypper.log" 2>&1 || { cat "$scratch/zypper.log" >&2 && exit 1; }
     found=$(zypp search --details --match-exact hallo | awk -F'|' '{ gsub(/ /, "") } $2 == "hallo" { print $4 }' |
         LC_ALL=C sort | paste -sd ' ')
     [ "$found" = "$version-1 $next_version-1" ] || { echo "zypper has hallo $found for $arch" >&2 && exit 1; }
 done
+# dnf leaves a gpg-agent running for each repository's keyring.
+while IFS= read -r keyring; do
+    gpgconf --homedir "$keyring" --kill gpg-agent
+done < <(find "$scratch"/dnf-* -type d -name pubring)
 echo "dnf and zypper, signature checks on, have hallo $version and $next_version for x86_64 and $rpm_arch"
 
 root=$scratch/rpm-root
