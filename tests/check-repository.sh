@@ -73,8 +73,12 @@ fi
 # apt, as whoever runs the tests, with everything of its own in $work/apt:
 # sources, lists, cache, an empty dpkg status, no configuration of this
 # machine's. apt_sources DIR [LINE...] writes the README's sources for DIR.
+# apt's sources and dnf's .repo take no path with spaces: each reads the
+# tree through a link of the test's own.
+served=$work/served
 apt_sources() {
-    local dir=$1 state=$work/apt
+    local dir=$served state=$work/apt
+    ln -sfn "$1" "$served"
     shift
     rm -rf "$state"
     mkdir -p "$state/etc/sources.list.d" "$state/etc/apt.conf.d" "$state/etc/preferences.d" \
@@ -107,7 +111,8 @@ dnf_edit=
 as_root=()
 [ "$(id -u)" = 0 ] || as_root=(unshare --user --map-root-user)
 dnf_run() {
-    local dir=$1 root=$work/dnf
+    local dir=$served root=$work/dnf
+    ln -sfn "$1" "$served"
     shift
     mkdir -p "$root/etc/yum.repos.d"
     sed -e "s|REPOSITORY|file://$dir|" -e "$dnf_edit" "$dir/rpm/hallo.repo" >"$root/etc/yum.repos.d/hallo.repo"
@@ -151,8 +156,9 @@ case $check in
             cp "$from/$name" "$dir/"
             case $name in
                 *.rpm)
-                    rpmsign --addsign --define "_gpg_name $HALLO_SIGNING_KEY" \
-                        --define "__gpg $(command -v gpg)" "$dir/$name" >/dev/null
+                    # rpm reads a path as a pattern: the name alone.
+                    (cd "$dir" && rpmsign --addsign --define "_gpg_name $HALLO_SIGNING_KEY" \
+                        --define "__gpg $(command -v gpg)" "$name" >/dev/null)
                     ;;
             esac
             (cd "$dir" && sha256sum "$name" >"$name.sha256")

@@ -275,8 +275,11 @@ file(COPY_FILE "${scratch}/Release" "${work}/deb/dists/${suite}/Release")
 # as every dnf and zypper reads it (createrepo_c 1.x would pick zstd).
 file(GLOB rpms "${work}/rpm/packages/*.rpm")
 foreach(rpm IN LISTS rpms)
+  # rpm reads a path as a pattern, and drops a quote in it: the name alone.
+  get_filename_component(name "${rpm}" NAME)
   execute_process(
-    COMMAND "${RPM}" -qp --nosignature --queryformat "%{BUILDTIME}" "${rpm}"
+    COMMAND "${RPM}" -qp --nosignature --queryformat "%{BUILDTIME}" "${name}"
+    WORKING_DIRECTORY "${work}/rpm/packages"
     OUTPUT_VARIABLE built
     COMMAND_ERROR_IS_FATAL ANY)
   execute_process(COMMAND touch -d "@${built}" "${rpm}" COMMAND_ERROR_IS_FATAL ANY)
@@ -328,8 +331,8 @@ else()
   # Said, not warned: an unsigned tree is what a build without the key
   # makes, as every workflow runs warning-free.
   message(NOTICE "The repository ${output} (${deb_count} Debian packages, ${rpm_count} RPMs) "
-    "is not signed, as HALLO_SIGNING_KEY is not set: apt refuses it unless its sources say "
-    "'Trusted: yes', and dnf and zypper unless its .repo says gpgcheck=0 and "
+    "is not signed, as HALLO_SIGNING_KEY is not set: apt, dnf and zypper refuse it, apt "
+    "unless its sources say 'Trusted: yes', dnf unless its .repo says gpgcheck=0 and "
     "repo_gpgcheck=0. Publish only a signed one")
 endif()
 if(url STREQUAL "REPOSITORY")
