@@ -13,8 +13,8 @@ set(trees "${CMAKE_CURRENT_BINARY_DIR}/repository")
 set(gnupg "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/gnupg.sh" "${CMAKE_CURRENT_BINARY_DIR}/repository-gnupg-home")
 set(key hallo-tests@example.invalid)
 # repository_from(VAR BASE [FILES]): the command that makes a tree with BASE
-# as the last release's, of this release's packages or those FILES lists;
-# it takes the package folder and the tree's folder.
+# as the last release's (none, if empty), of this release's packages or
+# those FILES lists; it takes the package folder and the tree's folder.
 function(repository_from var base)
   set(files "${HALLO_REPOSITORY_FILES}")
   if(ARGN)
@@ -23,7 +23,7 @@ function(repository_from var base)
   set(${var} env "HALLO_REPOSITORY_BASE=${base}" ${HALLO_REPOSITORY_COMMAND} "${files}"
     PARENT_SCOPE)
 endfunction()
-repository_from(repository "${trees}/none")
+repository_from(repository "")
 set(with_key ${gnupg} run env HALLO_SIGNING_KEY=${key})
 function(repository_test name)
   add_test(NAME "repository: ${name}" COMMAND ${committed} ${ARGN})
@@ -134,7 +134,7 @@ unsigned, dnf reads it only with its checks off            |  @check dnf-reads-u
 set(old_packages "${trees}/old-packages")
 string(REPLACE "_${PROJECT_VERSION}_" "_0.9.0_" old_deb "${native_deb}")
 hallo_release_files("${CMAKE_CURRENT_BINARY_DIR}/old-files.cmake" "" "${old_deb}" "${PROJECT_BINARY_DIR}")
-repository_from(old_repository "${trees}/none" "${CMAKE_CURRENT_BINARY_DIR}/old-files.cmake")
+repository_from(old_repository "" "${CMAKE_CURRENT_BINARY_DIR}/old-files.cmake")
 repository_test("an older version's tree, signed"
   ${with_key} ${check_repository} old-version "${HALLO_PACKAGE_DIRECTORY}/${native_deb}" 0.9.0
     "${old_packages}" "${trees}/old" ${old_repository})
@@ -147,6 +147,7 @@ set(at_onto ${HALLO_REPOSITORY_COMMAND} "${HALLO_REPOSITORY_FILES}")
 set(at_trees "${trees}")
 set(at_old "${trees}/old")
 set(at_versions "0.9.0 ${PROJECT_VERSION}")
+set(at_base_not_there "HALLO_REPOSITORY_BASE=${trees}/not-there")
 repository_tests("repository-keys;repository-signed-packages;repository-old;repository-unsigned" [[
 the last release's tree kept, this one added                |  @with_key @check keeps-versions @trees/both @versions @onto_old @signed_packages
 a version published again with other bytes is refused      |  @check refuses "with other bytes" @trees/again @onto_unsigned @signed_packages
@@ -154,5 +155,6 @@ a signed tree refuses an unsigned one before it            |  @with_key @check r
 a changed package of the last tree is refused              |  @with_key @check changed-base deb-changed "is not the package that its tree's Packages lists" @old @trees/changed-deb @onto @signed_packages
 a changed Packages of the last tree is refused             |  @with_key @check changed-base packages-changed "is not the file that its Release lists" @old @trees/changed-packages @onto @signed_packages
 a last tree not signed by the key is refused               |  @with_key @check changed-base release-changed "is not signed by" @old @trees/changed-release @onto @signed_packages
+a last tree that is not there is refused                   |  @check refuses "which holds no repository" @trees/from-nothing env @base_not_there @onto @packages
 a last tree dated after this commit is refused             |  @check changed-base later-date "after this commit" @unsigned @trees/later @onto @packages
 ]])

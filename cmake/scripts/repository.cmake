@@ -19,6 +19,7 @@
 #   NAME-archive-keyring.gpg            the release key, for apt's Signed-By
 #   NAME-release-key.asc                the same key, armored, for rpm
 #
+# HALLO_REPOSITORY_BASE set empty makes a tree of this release alone.
 # The URL where the tree is published, HALLO_REPOSITORY_URL, goes into
 # NAME.repo; without it that file says REPOSITORY.
 #
@@ -58,8 +59,15 @@ set(url "$ENV{HALLO_REPOSITORY_URL}")
 if(url STREQUAL "")
   set(url REPOSITORY)
 endif()
+# A base that is named must be a tree: a mistyped one would drop every
+# version before. Named empty, there is none (the first release).
 if(DEFINED ENV{HALLO_REPOSITORY_BASE})
   set(base "$ENV{HALLO_REPOSITORY_BASE}")
+  if(NOT base STREQUAL "" AND NOT EXISTS "${base}/deb/dists/${suite}/Release")
+    message(FATAL_ERROR "HALLO_REPOSITORY_BASE is '${base}', which holds no repository "
+      "(no deb/dists/${suite}/Release): name the last release's tree, or set it empty for "
+      "a repository of this release alone")
+  endif()
 else()
   set(base "${output}")
 endif()
@@ -106,7 +114,7 @@ endfunction()
 # indices as its Release lists them, and for a signed repository the
 # Release as the release key signed it.
 set(taken "")
-if(EXISTS "${base}/deb/dists/${suite}/Release")
+if(NOT base STREQUAL "" AND EXISTS "${base}/deb/dists/${suite}/Release")
   set(base_release "${base}/deb/dists/${suite}/Release")
   if(signing_key)
     if(NOT EXISTS "${base_release}.gpg")
@@ -167,7 +175,10 @@ if(EXISTS "${base}/deb/dists/${suite}/Release")
     list(APPEND taken "${name}")
   endforeach()
 endif()
-file(GLOB old_rpms "${base}/rpm/packages/*.rpm")
+set(old_rpms "")
+if(NOT base STREQUAL "")
+  file(GLOB old_rpms "${base}/rpm/packages/*.rpm")
+endif()
 foreach(rpm IN LISTS old_rpms)
   if(signing_key)
     signing_verify_rpm(why "${rpm}" "${scratch}/key.asc")
