@@ -74,7 +74,8 @@ for arch in x86_64 "$rpm_arch"; do
     [ "$found" = "$version $next_version" ] || { echo "dnf has hallo $found for $arch" >&2 && exit 1; }
     # zypper as the README shows it: the key whose fingerprint was checked
     # imported into rpm's database, not the one the repository offers, and
-    # every package's signature checked too.
+    # every package's signature checked too. It lists what the machine
+    # runs: i686 beside x86_64.
     root=$scratch/zypper-$arch
     mkdir -p "$root"
     printf '[main]\narch = %s\n' "$arch" >"$root.conf"
@@ -90,7 +91,7 @@ for arch in x86_64 "$rpm_arch"; do
     readme_has 'rpm --import hallo-release-key.asc'
     HOME=$root rpm --root "$root" --import "$trees/key.asc"
     zypp refresh hallo >"$scratch/zypper.log" 2>&1 || { cat "$scratch/zypper.log" >&2 && exit 1; }
-    found=$(zypp search --details --match-exact hallo | awk -F'|' '{ gsub(/ /, "") } $2 == "hallo" { print $4 }' |
+    found=$(zypp search --details --match-exact hallo | awk -F'|' -v arch="$arch" '{ gsub(/ /, "") } $2 == "hallo" && $5 == arch { print $4 }' |
         LC_ALL=C sort | paste -sd ' ')
     [ "$found" = "$version-1 $next_version-1" ] || { echo "zypper has hallo $found for $arch" >&2 && exit 1; }
 done
