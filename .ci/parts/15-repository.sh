@@ -60,7 +60,9 @@ beside "debian-bookworm-$emulated" in_debian_root bookworm "$emulated"
 # files. Their messages are read in one locale.
 export LC_ALL=C.UTF-8
 apt_get install -y zypper
-rpm_arch=$(cmake -P cmake/scripts/machines.cmake -- column rpm | sed -n 2p)
+# The emulated machine's RPM architecture, from its row.
+rpm_arch=$(paste <(cmake -P cmake/scripts/machines.cmake -- column debian) \
+    <(cmake -P cmake/scripts/machines.cmake -- column rpm) | awk -v debian="$emulated" '$1 == debian { print $2 }')
 tree=$trees/$next_version/rpm
 sed "s|https://example.org/hallo|file://$trees/$next_version|" "$tree/hallo.repo" >"$scratch/hallo.repo"
 for arch in x86_64 "$rpm_arch"; do
