@@ -38,6 +38,33 @@ foreach(row IN LISTS stale_cases)
       "${PROJECT_SOURCE_DIR}" "${copy}-${file}" "${file}" "${CMAKE_MATCH_2}" ${machines})
 endforeach()
 
+# The version, as every script reads it from CMakeLists.txt: in any layout
+# of project(), a comment left out; where project() gives no version of
+# three numbers, it stops naming the file, rather than name every release
+# file with an empty one.
+#   fixture              what reading it gives
+set(version_cases [[
+one-line.cmake           1.0.0
+no-version.cmake         no-version.cmake: project() gives no VERSION MAJOR.MINOR.PATCH
+two-numbers.cmake        two-numbers.cmake: project() gives no VERSION MAJOR.MINOR.PATCH
+]])
+table_rows(version_cases "${version_cases}")
+foreach(row IN LISTS version_cases)
+  string(REGEX MATCH "^([^ ]+) +(.+)$" row "${row}")
+  set(fixture "${CMAKE_MATCH_1}")
+  set(gives "${CMAKE_MATCH_2}")
+  set(reads "${CMAKE_COMMAND}" "-DFILE=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/project/${fixture}"
+    -P "${PROJECT_SOURCE_DIR}/cmake/project-version.cmake")
+  if(gives MATCHES "^[0-9.]+$")
+    add_test(NAME "project: the version of ${fixture} is ${gives}" COMMAND ${reads})
+    set_tests_properties("project: the version of ${fixture} is ${gives}" PROPERTIES
+      PASS_REGULAR_EXPRESSION "^${gives}\n$")
+  else()
+    add_test(NAME "project: the version of ${fixture} stops, naming the file"
+      COMMAND ${fails} "${gives}" ${reads})
+  endif()
+endforeach()
+
 # A toolchain whose tools are missing stops configure with one error naming
 # them and their packages, and nothing after it: no follow-on errors of
 # CMake's own about the compiler or the build program.

@@ -35,9 +35,9 @@ file(REAL_PATH "${CMAKE_CURRENT_LIST_DIR}/../.." top)
 # What the written files are made of is this checkout's, whichever copy is
 # checked.
 set(sources "${top}")
-file(STRINGS "${top}/CMakeLists.txt" version REGEX "^  VERSION ")
-string(STRIP "${version}" version)
-string(REPLACE "VERSION " "" version "${version}")
+include("${top}/cmake/project-version.cmake")
+file(READ "${top}/CMakeLists.txt" lists)
+project_version(version "${lists}" "${top}/CMakeLists.txt")
 
 # qemu_words(VAR) after read_target_row: the qemu-user command that runs the
 # row's programs, with its processor model where the row names one.

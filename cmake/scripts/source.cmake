@@ -54,10 +54,8 @@ execute_process(
   WORKING_DIRECTORY "${source_dir}"
   OUTPUT_VARIABLE lists
   COMMAND_ERROR_IS_FATAL ANY)
-if(NOT lists MATCHES "project\\([^)]*VERSION[ \n]+([0-9][0-9.]*)")
-  message(FATAL_ERROR "The commit's CMakeLists.txt names no project VERSION")
-endif()
-set(version "${CMAKE_MATCH_1}")
+include("${CMAKE_CURRENT_LIST_DIR}/../project-version.cmake")
+project_version(version "${lists}" "The commit's CMakeLists.txt")
 set(name "${PROJECT}-${version}")
 changelog_require_latest("${source_dir}" "${PROJECT}" "${version}")
 file(STRINGS "${RECIPE}" recipe_version REGEX "^Version: ")
