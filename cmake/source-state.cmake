@@ -22,6 +22,12 @@
 # recorded in its stamp STAMP (a build folder's source-state), or to nothing
 # where it recorded none.
 #
+# release_file_problem(VAR LINE DIRECTORY NAME BUILD), after source_state or
+# require_committed: sets VAR to why the release file NAME in DIRECTORY,
+# which the build folder BUILD made, cannot be published: made from another
+# tree than this one, or not the bytes of the SHA-256 file beside it; or to
+# nothing, and LINE to that file's line, "SHA256  NAME".
+#
 # Run as a script, it writes the line to OUTPUT, touching the file only when
 # the line changes, so that every build records what it was built from:
 #   cmake -DSOURCE_DIR=... -DGIT=... -DOUTPUT=... -P source-state.cmake
@@ -115,6 +121,25 @@ function(source_state_recorded var stamp)
     file(STRINGS "${stamp}" line LIMIT_COUNT 1)
   endif()
   set(${var} "${line}" PARENT_SCOPE)
+endfunction()
+
+function(release_file_problem var line directory name build)
+  set(why "")
+  source_state_recorded(stamp "${build}/source-state")
+  file(SHA256 "${directory}/${name}" sha256)
+  set(recorded "")
+  if(EXISTS "${directory}/${name}.sha256")
+    file(READ "${directory}/${name}.sha256" recorded)
+  endif()
+  if(NOT stamp STREQUAL source_state_text)
+    set(why "${name} was made in ${build} from ${stamp}, not from ${source_state_text}: "
+      "make it again")
+  elseif(NOT recorded STREQUAL "${sha256}  ${name}\n")
+    set(why "${directory}/${name} does not match ${name}.sha256: make it again")
+  endif()
+  string(JOIN "" why ${why})
+  set(${var} "${why}" PARENT_SCOPE)
+  set(${line} "${recorded}" PARENT_SCOPE)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
