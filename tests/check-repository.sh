@@ -122,6 +122,31 @@ dnf_run() {
         --setopt=reposdir="$root/etc/yum.repos.d" --releasever=1 --assumeyes "$@"
 }
 
+# apt has hallo VERSION for each ARCH, and nothing else.
+apt_has() {
+    local version=$1 arch found
+    shift
+    for arch; do
+        found=$(apt_versions "$arch")
+        [ "$found" = "$version" ] || { echo "apt has hallo:$arch $found, not $version" && exit 1; }
+    done
+}
+# dnf reads DIR, and has hallo VERSION for each ARCH.
+dnf_has() {
+    local dir=$1 version=$2 arch
+    shift 2
+    for arch; do
+        dnf_run "$dir" --forcearch="$arch" repoquery --arch="$arch" --queryformat '%{name}-%{version}-%{release}.%{arch}' \
+            hallo >"$work/out" 2>&1 || { cat "$work/out" && exit 1; }
+        grep -qxF "hallo-$version-1.$arch" "$work/out" ||
+            { cat "$work/out" && echo "dnf has no hallo-$version-1.$arch" && exit 1; }
+    done
+}
+# Signs with the tests' other key, not the release key.
+sign_other() {
+    gpg --batch --quiet --yes --local-user hallo-other@example.invalid "$@"
+}
+
 # Runs a command that must fail; what it said goes to $work/out.
 must_fail() {
     if "$@" >"$work/out" 2>&1; then
@@ -133,6 +158,11 @@ must_fail() {
 # What it said has a line that matches the extended regular expression.
 said_has() {
     grep -qE -- "$1" "$work/out" || { cat "$work/out" && echo "it said nothing like: $1" && exit 1; }
+}
+# What it said, its lines joined as CMake wraps a message, has MESSAGE.
+said_folded() {
+    tr -s ' \n' '  ' <"$work/out" | grep -qF -- "$1" ||
+        { cat "$work/out" && echo "it did not say: $1" && exit 1; }
 }
 
 # The files of a tree, each with its SHA-256, but the signatures.
@@ -188,9 +218,8 @@ case $check in
         apt_sources "$dir"
         apt_run apt-get update >"$work/out" 2>&1 || { cat "$work/out" && exit 1; }
         ! grep -q '^[WE]:' "$work/out" || { cat "$work/out" && echo "apt-get update warned" && exit 1; }
+        apt_has "$version" "$@"
         for arch; do
-            found=$(apt_versions "$arch")
-            [ "$found" = "$version" ] || { echo "apt has hallo:$arch $found, not $version" && exit 1; }
             (cd "$work" && apt_run apt-get download "hallo:$arch" >/dev/null)
             cmp "$work/hallo_${version}_$arch.deb" "$dir/deb/pool/main/h/hallo/hallo_${version}_$arch.deb"
         done
@@ -211,10 +240,8 @@ case $check in
                 expected="Hash Sum mismatch"
                 ;;
             other-key)
-                gpg --batch --quiet --yes --local-user hallo-other@example.invalid --clearsign \
-                    --output "$lists/InRelease" "$lists/Release"
-                gpg --batch --quiet --yes --local-user hallo-other@example.invalid --armor \
-                    --detach-sign --output "$lists/Release.gpg" "$lists/Release"
+                sign_other --clearsign --output "$lists/InRelease" "$lists/Release"
+                sign_other --armor --detach-sign --output "$lists/Release.gpg" "$lists/Release"
                 # apt 2 has gpgv say it, apt 3 sqv.
                 expected="NO_PUBKEY [0-9A-F]+|Missing key [0-9A-F]+, which is needed to verify signature"
                 ;;
@@ -234,12 +261,7 @@ case $check in
     dnf-reads)
         dir=$1 version=$2
         shift 2
-        for arch; do
-            dnf_run "$dir" --forcearch="$arch" repoquery --arch="$arch" --queryformat '%{name}-%{version}-%{release}.%{arch}' \
-                hallo >"$work/out" 2>&1 || { cat "$work/out" && exit 1; }
-            grep -qxF "hallo-$version-1.$arch" "$work/out" ||
-                { cat "$work/out" && echo "dnf has no hallo-$version-1.$arch" && exit 1; }
-        done
+        dnf_has "$dir" "$version" "$@"
         echo "dnf reads the signed tree: hallo $version for $*"
         ;;
     dnf-refuses)
@@ -253,8 +275,7 @@ case $check in
                 expected="Bad GPG signature"
                 ;;
             other-key)
-                gpg --batch --quiet --yes --local-user hallo-other@example.invalid --armor \
-                    --detach-sign --output "$repodata/repomd.xml.asc" "$repodata/repomd.xml"
+                sign_other --armor --detach-sign --output "$repodata/repomd.xml.asc" "$repodata/repomd.xml"
                 expected="Bad GPG signature"
                 ;;
             unsigned)
@@ -300,10 +321,7 @@ case $check in
         said_has "is not signed"
         apt_sources "$dir" 'Trusted: yes'
         apt_run apt-get --error-on=any update >"$work/out" 2>&1 || { cat "$work/out" && exit 1; }
-        for arch; do
-            found=$(apt_versions "$arch")
-            [ "$found" = "$version" ] || { echo "apt has hallo:$arch $found, not $version" && exit 1; }
-        done
+        apt_has "$version" "$@"
         echo "apt refuses the unsigned tree, and reads it with Trusted: yes: hallo $version for $*"
         ;;
     dnf-reads-unchecked)
@@ -312,12 +330,7 @@ case $check in
         must_fail dnf_run "$dir" repoquery hallo
         said_has "Failed to retrieve GPG key for repo 'hallo'"
         dnf_edit='s/^\(repo_\)\{0,1\}gpgcheck=1$/\1gpgcheck=0/'
-        for arch; do
-            dnf_run "$dir" --forcearch="$arch" repoquery --arch="$arch" --queryformat '%{name}-%{version}-%{release}.%{arch}' \
-                hallo >"$work/out" 2>&1 || { cat "$work/out" && exit 1; }
-            grep -qxF "hallo-$version-1.$arch" "$work/out" ||
-                { cat "$work/out" && echo "dnf has no hallo-$version-1.$arch" && exit 1; }
-        done
+        dnf_has "$dir" "$version" "$@"
         echo "dnf refuses the unsigned tree, and reads it with its checks off: hallo $version for $*"
         ;;
     changed-base)
@@ -334,8 +347,7 @@ case $check in
         esac
         rm -rf "$dir"
         must_fail env HALLO_REPOSITORY_BASE="$work/base" "$@" "$dir"
-        tr -s ' \n' '  ' <"$work/out" >"$work/said"
-        grep -qF -- "$message" "$work/said" || { cat "$work/out" && echo "it did not say: $message" && exit 1; }
+        said_folded "$message"
         [ ! -e "$dir" ] && [ ! -e "$dir.new" ] || { echo "$dir is left" && exit 1; }
         echo "refused: $message"
         ;;
@@ -344,8 +356,7 @@ case $check in
         shift 2
         before=$(unsigned_sums "$dir" 2>/dev/null || true)
         must_fail "$@" "$dir"
-        tr -s ' \n' '  ' <"$work/out" >"$work/said"
-        grep -qF -- "$message" "$work/said" || { cat "$work/out" && echo "it did not say: $message" && exit 1; }
+        said_folded "$message"
         [ "$(unsigned_sums "$dir" 2>/dev/null || true)" = "$before" ] || { echo "$dir changed" && exit 1; }
         [ ! -e "$dir.new" ] || { echo "$dir.new is left" && exit 1; }
         echo "refused: $message"

@@ -8,7 +8,6 @@ endif()
 # committed: in a work tree with changes these tests are skipped (77), and
 # a clone with a change shows that they are refused there.
 set(check_checksums "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-checksums.sh")
-set(committed "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/when-committed.sh" "${HALLO_SOURCE_STATE}")
 set(packed_files "${CMAKE_CURRENT_BINARY_DIR}/packed-files.cmake")
 set(build_files "")
 foreach(file IN LISTS HALLO_PACKAGES)
@@ -16,10 +15,6 @@ foreach(file IN LISTS HALLO_PACKAGES)
 endforeach()
 hallo_release_files("${packed_files}" "" ${build_files})
 set(checksums ${HALLO_CHECKSUMS_COMMAND} "${packed_files}")
-function(release_test name)
-  add_test(NAME "${name}" COMMAND ${committed} ${ARGN})
-  set_tests_properties("${name}" PROPERTIES SKIP_RETURN_CODE 77)
-endfunction()
 
 # Unsigned: exactly this build's packages, in order. A file of another
 # version is named and left out; a package that is missing fails.

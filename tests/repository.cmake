@@ -8,7 +8,6 @@ if(NOT HALLO_TEST_REPOSITORY)
 endif()
 
 set(check_repository "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-repository.sh")
-set(committed "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/when-committed.sh" "${HALLO_SOURCE_STATE}")
 set(trees "${CMAKE_CURRENT_BINARY_DIR}/repository")
 set(gnupg "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/gnupg.sh" "${CMAKE_CURRENT_BINARY_DIR}/repository-gnupg-home")
 set(key hallo-tests@example.invalid)
@@ -26,8 +25,7 @@ endfunction()
 repository_from(repository "")
 set(with_key ${gnupg} run env HALLO_SIGNING_KEY=${key})
 function(repository_test name)
-  add_test(NAME "repository: ${name}" COMMAND ${committed} ${ARGN})
-  set_tests_properties("repository: ${name}" PROPERTIES SKIP_RETURN_CODE 77)
+  release_test("repository: ${name}" ${ARGN})
 endfunction()
 # repository_tests(FIXTURES TABLE): a test for each row "NAME  |  WORDS",
 # each needing FIXTURES. The words are a command line, quoted as the shell
@@ -54,34 +52,29 @@ function(repository_tests fixtures table)
   endforeach()
 endfunction()
 
-# The release's .deb and .rpm files, and their Debian and RPM architectures.
+# The release's .deb and .rpm files, their Debian and RPM architectures,
+# and the native .deb.
 include("${HALLO_REPOSITORY_FILES}")
-set(names "")
+set(all_names "")
 set(debian_architectures "")
 set(rpm_architectures "")
 while(release_files)
   list(POP_FRONT release_files name build)
-  list(APPEND names "${name}")
+  list(APPEND all_names "${name}")
   if(name MATCHES "_([^_]+)[.]deb$")
     list(APPEND debian_architectures "${CMAKE_MATCH_1}")
   elseif(name MATCHES "[.]([^.]+)[.]rpm$")
     list(APPEND rpm_architectures "${CMAKE_MATCH_1}")
   endif()
 endwhile()
-list(FILTER names INCLUDE REGEX "_amd64[.]deb$")
-set(native_deb "${names}")
+set(native_deb "${all_names}")
+list(FILTER native_deb INCLUDE REGEX "_amd64[.]deb$")
 
 # The release key and another, and copies of the packages with their RPMs
 # signed by it, as a signed release's are.
 set(signed_packages "${trees}/signed-packages")
 add_test(NAME "repository: make throwaway keys"
   COMMAND ${gnupg} make-keys "${key}" hallo-other@example.invalid hallo-expired@example.invalid)
-include("${HALLO_REPOSITORY_FILES}")
-set(all_names "")
-while(release_files)
-  list(POP_FRONT release_files name build)
-  list(APPEND all_names "${name}")
-endwhile()
 repository_test("sign copies of the packages"
   ${gnupg} run env HALLO_SIGNING_KEY=${key}
     ${check_repository} sign-packages "${HALLO_PACKAGE_DIRECTORY}" "${signed_packages}" ${all_names})

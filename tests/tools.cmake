@@ -118,6 +118,10 @@ require_programs("Testing" NOTE "${without_tests}" PROGRAMS ${programs})
 #   check_rpm CHECK RPM ARG...  one property of an RPM package (check-rpm.sh)
 #   makes_same A B COMMAND...   COMMAND succeeds, and the files A and B it
 #                               leaves are the same bytes
+#   release_test(NAME COMMAND...)
+#                               a test of what is published, which holds only
+#                               what was committed: skipped (77) in a work
+#                               tree with changes (when-committed.sh)
 #   when_stripped COMMAND...    COMMAND, in a build whose configuration strips
 #                               the programs (HALLO_STRIPPED_CONFIGS); skipped
 #                               (77) in any other, as a multi-config generator
@@ -132,6 +136,11 @@ endfunction()
 set(fails "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/fails.sh")
 set(check_rpm "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-rpm.sh")
 set(makes_same "${BASH}" -c [["${@:3}" && cmp "$1" "$2"]] same)
+function(release_test name)
+  add_test(NAME "${name}"
+    COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/when-committed.sh" "${HALLO_SOURCE_STATE}" ${ARGN})
+  set_tests_properties("${name}" PROPERTIES SKIP_RETURN_CODE 77)
+endfunction()
 # (No ";" in these scripts: CMake would split them there.)
 set(when_stripped "${BASH}" -c [[case ",$1," in
   *",$2,"*) shift 2 && exec "$@"
