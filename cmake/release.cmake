@@ -111,7 +111,7 @@ add_custom_target(distcheck
 add_custom_target(run
   COMMAND "${CMAKE_COMMAND}"
     "-DPROGRAM=$<TARGET_PROPERTY:hallo,CROSSCOMPILING_EMULATOR>;$<TARGET_FILE:hallo>"
-    -P "${PROJECT_SOURCE_DIR}/cmake/scripts/run.cmake"
+    -P "${PROJECT_SOURCE_DIR}/cmake/scripts/run-with-status.cmake"
   DEPENDS hallo
   USES_TERMINAL
   VERBATIM)

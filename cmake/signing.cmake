@@ -33,9 +33,9 @@
 #   signing_require_rpm()  stops unless an RPM can be signed: the release
 #                          key, and rpmsign, found before anything is made
 #   signing_scratch(VAR)   a new empty folder under /tmp, for gpgv's keyring
-#                          and rpm's database (cmake/script.cmake)
+#                          and rpm's database (cmake/script-support.cmake)
 include("${CMAKE_CURRENT_LIST_DIR}/require.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/script.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/script-support.cmake")
 
 # The name reaches gpg inside an rpm macro, where a % or a quote would be
 # code rather than a name: a key is named by its fingerprint, key ID or

@@ -249,7 +249,7 @@ function(link_against_sysroot target)
   set(headers "${sysroot}/usr/${HALLO_GNU_TYPE}/include")
 
   # The compiler's own include folders, up to its GCC one, as it lists them.
-  # (ask_compiler is cmake/machine.cmake's, which every build includes.)
+  # (ask_compiler is cmake/detect-target.cmake's, which every build includes.)
   ask_compiler(said STDERR -xc++ -E -v -)
   ask_compiler(gcc_include -print-file-name=include)
   file(REAL_PATH "${gcc_include}" gcc_include)

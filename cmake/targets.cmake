@@ -50,7 +50,7 @@ endfunction()
 
 # archive_kind(VAR GNU_TYPE): the kind of a machine's archive, by its GNU
 # type: a zip for Windows (MinGW's, or the name a compiler without
-# -dumpmachine gets, cmake/machine.cmake), which opens one itself, else a
+# -dumpmachine gets, cmake/detect-target.cmake), which opens one itself, else a
 # tar.gz.
 function(archive_kind var gnu_type)
   if(gnu_type MATCHES "-mingw32$|-windows(-|$)|^windows-")

@@ -19,7 +19,7 @@ include("${CMAKE_CURRENT_LIST_DIR}/../require.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../tool-locale.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../targets.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../sysroot.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/../script.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../script-support.cmake")
 set(suite bullseye)
 set(keyring /usr/share/keyrings/debian-archive-keyring.gpg)
 require_programs("Fetching the sysroots" PROGRAMS

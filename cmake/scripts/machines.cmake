@@ -25,7 +25,7 @@
 cmake_policy(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/../targets.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../builders.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/../script.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../script-support.cmake")
 script_arguments(arguments)
 list(POP_FRONT arguments mode file)
 if(NOT mode)
@@ -81,7 +81,7 @@ endfunction()
 macro(row_presets)
   # The preset names the compiler, or the GNU type that the toolchain finds
   # it by, and nothing else of the row: the build reads the rest of its row
-  # itself (cmake/machine.cmake).
+  # itself (cmake/detect-target.cmake).
   set(w "${row_workflow}")
   if(row_toolchain STREQUAL "native")
     set(variables "\"CMAKE_CXX_COMPILER\": \"${row_compiler}\"")

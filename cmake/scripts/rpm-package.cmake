@@ -7,7 +7,7 @@
 # finds the program's Requires. cmake/scripts/pack.cmake gives rpmbuild's path as
 # CPACK_HALLO_RPMBUILD.
 include("${CMAKE_CURRENT_LIST_DIR}/../rpm-recipe.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/../script.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../script-support.cmake")
 set(architecture "${CPACK_HALLO_RPM_ARCHITECTURE}")
 if(NOT architecture OR architecture STREQUAL -)
   message(FATAL_ERROR "targets.txt names no RPM architecture for this target. "

@@ -21,7 +21,7 @@
 include("${CMAKE_CURRENT_LIST_DIR}/../tool-locale.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../signing.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../source-state.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/../script.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/../script-support.cmake")
 script_arguments(arguments)
 list(POP_FRONT arguments files directory)
 include("${files}")

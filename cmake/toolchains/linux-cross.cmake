@@ -3,7 +3,7 @@
 # loader and libraries from /usr/TRIPLET: no binfmt set-up and no root. The
 # preset names the target by the compiler's GNU type, CROSS_TRIPLET
 # (aarch64-linux-gnu); which qemu runs it is the machine's row's to say, which
-# the build reads once it has the compiler (cmake/machine.cmake).
+# the build reads once it has the compiler (cmake/detect-target.cmake).
 if(NOT CROSS_TRIPLET)
   message(FATAL_ERROR "Set CROSS_TRIPLET to the cross compiler's GNU type, such as aarch64-linux-gnu")
 endif()
