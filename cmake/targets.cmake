@@ -2,21 +2,62 @@
 # read_target_row(ROW) sets the columns of one as row_target, row_gnu_type,
 # row_workflow, row_toolchain, row_compiler, row_qemu, row_qemu_cpu, row_ld,
 # row_static, row_format, row_header, row_libc, row_glibc, row_hardening,
-# row_debian, row_rpm, row_platform and row_what, its words.
-# Quoted words are words, not variables, whoever includes this.
+# row_debian, row_rpm, row_platform and row_what, its words. Each column
+# must look like what it holds, so that a row that lost a column (and whose
+# words would fill it) stops, naming the file, the row, the column and
+# what it expected, rather than give every script shifted facts.
+# Quoted words are words, not variables, whoever includes this. Run as a
+# script,
+#   cmake [-DFILE=targets.txt] -P targets.cmake
+# reads every row of FILE so and prints each one's target.
 cmake_policy(VERSION 3.25)
-file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/../targets.txt" target_rows REGEX "^[^#]")
-set(target_columns target gnu_type workflow toolchain compiler qemu qemu_cpu ld static format header libc
-  glibc hardening debian rpm platform)
+set(target_file "${CMAKE_CURRENT_LIST_DIR}/../targets.txt")
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND DEFINED FILE)
+  set(target_file "${FILE}")
+endif()
+file(STRINGS "${target_file}" target_rows REGEX "^[^#]")
+#   column     what it must match                             what that is, for the message
+set(target_column_forms [[
+target       ^(linux|windows|wasi)-[a-z0-9_]+$              a name such as linux-x86_64
+gnu_type     ^[a-z0-9_]+-[a-z0-9_-]+$                       a GNU type such as x86_64-linux-gnu
+workflow     ^[a-z0-9-]+$                                   a workflow's name
+toolchain    ^(native|linux-cross|mingw-w64|wasi)$           native, linux-cross, mingw-w64 or wasi
+compiler     ^[a-zA-Z0-9+.,-]+$                             Debian packages, commas between
+qemu         ^(-|qemu-[a-z0-9_]+)$                          a qemu-user program or -
+qemu_cpu     ^(-|[a-z0-9_]+)$                               a processor model or -
+ld           ^-                                             link options, or -
+static       ^(-|glibc|[a-z0-9_]+-linux-musl[a-z]*)$        musl's triplet, glibc or -
+format       ^(elf(32|64)-[a-z0-9-]+|pei-[a-z0-9-]+|wasm)$  objdump's name of a format
+header       ^(ELF(32|64)-(LSB|MSB)-[0-9]+|PE32[+]?|wasm-[0-9]+)$  a header such as ELF64-LSB-62
+libc         ^(lib[a-z]+[.]so[.][0-9.]+|[a-z]+[.]dll|wasi_[a-z0-9_]+)$  a C library such as libc.so.6
+glibc        ^(-|[0-9]+([.][0-9]+)+)$                       a glibc version or -
+hardening    ^(-|(nx-stack|w\^x|relro|now)(,(nx-stack|w\^x|relro|now))*)$  nx-stack, w^x, relro, now (commas between) or -
+debian       ^(-|[a-z0-9]+)$                                a Debian architecture or -
+rpm          ^(-|[a-z0-9_]+)$                               an RPM architecture or -
+platform     ^(-|[a-z]+/[a-z0-9]+(/[a-z0-9]+)?)$            an OCI platform such as linux/arm64/v8, or -
+]])
+string(REGEX REPLACE "\n$" "" target_column_forms "${target_column_forms}")
+string(REPLACE "\n" ";" target_column_forms "${target_column_forms}")
+set(target_columns "")
+foreach(target_form IN LISTS target_column_forms)
+  string(REGEX MATCH "^([a-z_]+) +([^ ]+) +(.+)$" target_form "${target_form}")
+  list(APPEND target_columns "${CMAKE_MATCH_1}")
+  set(target_form_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+  set(target_expects_${CMAKE_MATCH_1} "${CMAKE_MATCH_3}")
+endforeach()
 macro(read_target_row row)
   string(REGEX REPLACE " +" ";" row_words "${row}")
   list(LENGTH target_columns row_count)
   list(LENGTH row_words row_length)
   if(row_length LESS_EQUAL row_count)
-    message(FATAL_ERROR "targets.txt: a row without its ${row_count} columns and its words: '${row}'")
+    message(FATAL_ERROR "${target_file}: a row without its ${row_count} columns and its words: '${row}'")
   endif()
   foreach(row_column IN LISTS target_columns)
     list(POP_FRONT row_words row_${row_column})
+    if(NOT row_${row_column} MATCHES "${target_form_${row_column}}")
+      message(FATAL_ERROR "${target_file}: the row of ${row_target} has '${row_${row_column}}' "
+        "as its ${row_column}, where it expects ${target_expects_${row_column}}: is a column missing?")
+    endif()
   endforeach()
   list(JOIN row_words " " row_what)
 endmacro()
@@ -128,3 +169,10 @@ function(static_runtime_license var runtime)
     message(FATAL_ERROR "No licence is known for the C runtime '${runtime}'")
   endif()
 endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  foreach(row IN LISTS target_rows)
+    read_target_row("${row}")
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E echo "${row_target}")
+  endforeach()
+endif()

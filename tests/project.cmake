@@ -65,6 +65,34 @@ foreach(row IN LISTS version_cases)
   endif()
 endforeach()
 
+# The rows of targets.txt, as every script reads them: each column must look
+# like what it holds, so a row that lost a column stops, naming the file,
+# the row and the column its next column slid into, where the words at its
+# end would otherwise fill the gap and every fact after it be shifted.
+#   fixture           what reading it gives
+set(row_cases [[
+whole.txt           linux-x86_64 linux-aarch64
+no-rpm.txt          no-rpm.txt: the row of linux-aarch64 has 'linux/arm64/v8' as its rpm
+no-qemu-cpu.txt     no-qemu-cpu.txt: the row of linux-armel has 'arm-linux-musleabi' as its ld
+]])
+table_rows(row_cases "${row_cases}")
+foreach(row IN LISTS row_cases)
+  string(REGEX MATCH "^([^ ]+) +(.+)$" row "${row}")
+  set(fixture "${CMAKE_MATCH_1}")
+  set(gives "${CMAKE_MATCH_2}")
+  set(reads "${CMAKE_COMMAND}" "-DFILE=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/targets/${fixture}"
+    -P "${PROJECT_SOURCE_DIR}/cmake/targets.cmake")
+  if(gives MATCHES "^[a-z0-9_ -]+$")
+    string(REPLACE " " "\n" lines "${gives}")
+    add_test(NAME "project: the rows of ${fixture} are ${gives}" COMMAND ${reads})
+    set_tests_properties("project: the rows of ${fixture} are ${gives}" PROPERTIES
+      PASS_REGULAR_EXPRESSION "^${lines}\n$")
+  else()
+    add_test(NAME "project: ${fixture} stops, naming the row and the column"
+      COMMAND ${fails} "${gives}" ${reads})
+  endif()
+endforeach()
+
 # A toolchain whose tools are missing stops configure with one error naming
 # them and their packages, and nothing after it: no follow-on errors of
 # CMake's own about the compiler or the build program.
