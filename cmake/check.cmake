@@ -66,7 +66,6 @@ set(HALLO_CHECK ${CMAKE_CROSSCOMPILING_EMULATOR} "$<TARGET_FILE:hallo-check>")
 # Each file a component of its own, as every installed file is
 # (cmake/program.cmake).
 install(TARGETS hallo-check COMPONENT checker)
-install(FILES check/hallo-check.1 DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT checker-manual)
 install(FILES check/cases.txt DESTINATION "${check_data}" COMPONENT checker-cases)
 foreach(file IN LISTS check_expect_files)
   get_filename_component(name "${file}" NAME_WE)

@@ -227,8 +227,5 @@ endif()
 # another. README.md and LICENSE sit at the top of a package, and only there.
 include(GNUInstallDirs)
 install(TARGETS hallo COMPONENT program)
-if(NOT WIN32)
-  install(FILES hallo.1 DESTINATION "${CMAKE_INSTALL_MANDIR}/man1" COMPONENT manual)
-endif()
 install(FILES README.md DESTINATION . COMPONENT readme EXCLUDE_FROM_ALL)
 install(FILES LICENSE DESTINATION . COMPONENT license EXCLUDE_FROM_ALL)

@@ -73,12 +73,12 @@ case $check in
     manual)
         # gzip -9n: the header has no file name (flag 8), no time, and says
         # "best compression" (2).
-        for page in hallo.1 check/hallo-check.1; do
-            name=$(basename "$page")
+        for name in hallo.1 hallo-check.1; do
             dpkg-deb --fsys-tarfile "$deb" | tar -xOf - "./usr/share/man/man1/$name.gz" >"$work/$name.gz"
             expect "$name.gz's gzip header: flags, time, compression" "0 0 0 0 0 2" \
                 "$(od -An -tu1 -j3 -N6 "$work/$name.gz" | tr -s ' ' | sed 's/^ //')"
-            gzip -dc "$work/$name.gz" | cmp - "$here/../$page"
+            # The page of the archive, which is the source's, dated.
+            gzip -dc "$work/$name.gz" | cmp - <(tar -xzOf "$archive" --wildcards "*/share/man/man1/$name")
         done
         ;;
     installs-and-removes)

@@ -32,8 +32,11 @@ foreach(program IN LISTS installed)
   list(APPEND installed_tests "install: ${program} is stripped")
 endforeach()
 # The manual pages, which Unix installs: mandoc has nothing to say of them
-# (any message at all fails), and they land where man looks.
+# (any message at all fails), and they land where man looks, each the page
+# of the source dated as the packages are.
 if(NOT WIN32)
+  set(source_date "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" "-DGIT=${GIT}"
+    -P "${PROJECT_SOURCE_DIR}/cmake/source-date.cmake")
   set(manuals hallo.1)
   if(TARGET hallo-check)
     list(APPEND manuals check/hallo-check.1)
@@ -44,10 +47,10 @@ if(NOT WIN32)
       COMMAND "${MANDOC}" -Tlint "${PROJECT_SOURCE_DIR}/${manual}")
     set_tests_properties("manual: mandoc -Tlint has nothing to say of ${name}" PROPERTIES
       FAIL_REGULAR_EXPRESSION ".")
-    add_test(NAME "install: share/man/man1/${name} is the manual page"
-      COMMAND "${CMAKE_COMMAND}" -E compare_files
-        "${PROJECT_SOURCE_DIR}/${manual}" "${staging}/share/man/man1/${name}")
-    list(APPEND installed_tests "install: share/man/man1/${name} is the manual page")
+    add_test(NAME "install: share/man/man1/${name} is the manual page, dated by the source"
+      COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-manual.sh"
+        "${PROJECT_SOURCE_DIR}/${manual}" "${staging}/share/man/man1/${name}" ${source_date})
+    list(APPEND installed_tests "install: share/man/man1/${name} is the manual page, dated by the source")
   endforeach()
 endif()
 # Always copy: install skips a file whose size and time, to the second, match.
