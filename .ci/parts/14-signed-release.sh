@@ -29,6 +29,16 @@ signed_release() {
     as_releasing_runs 'export HALLO_AUTHENTICODE_CERT="$PWD/../code-signing.p12" HALLO_AUTHENTICODE_PASSWORD_FILE="$PWD/../code-signing.password"'
     as_releasing_runs 'export HALLO_AUTHENTICODE_CA="$PWD/../root-ca.pem"'
     as_releasing_runs 'source .ci/workflows.sh && run_workflows $(package_workflows) source image checksums'
+    # The tag, as the release manager, whose name and address the key has.
+    export GIT_COMMITTER_NAME=$NAME GIT_COMMITTER_EMAIL=$EMAIL
+    as_releasing_runs 'VERSION=$(cmake -P cmake/scripts/machines.cmake -- version)'
+    as_releasing_runs 'git tag --sign --local-user="$HALLO_SIGNING_KEY" --message="hallo $VERSION" "v$VERSION"'
+    as_releasing_runs 'git tag --verify "v$VERSION"'
+    git verify-tag --raw "v$version" 2>&1 | grep -q "^\[GNUPG:\] VALIDSIG $FINGERPRINT " ||
+        { echo "the tag v$version is not signed by $FINGERPRINT" >&2 && exit 1; }
+    [ "$(git rev-parse "v$version^{commit}")" = "$(git rev-parse HEAD)" ] ||
+        { echo "the tag v$version does not name the commit that was packed" >&2 && exit 1; }
+    unset GIT_COMMITTER_NAME GIT_COMMITTER_EMAIL
     gpgconf --kill gpg-agent
     fingerprint=$FINGERPRINT
 
@@ -58,7 +68,7 @@ signed_release() {
             { echo "$exe is not signed with the certificate" >&2 && exit 1; }
     done
     as_readme_shows 'osslsigncode verify -CAfile CA.pem -in hallo-'"$version"'-windows-x86_64/bin/hallo.exe'
-    echo "signed with $1, the release verifies with its key alone: SHA256SUMS, the tarball, every RPM; and both hallo.exe"
+    echo "signed with $1, the release verifies with its key alone: SHA256SUMS, the tarball, every RPM, both hallo.exe; and its tag v$version"
     [ "$1" != ed25519 ] || next_release "$at"
     cd "$scratch"
     rm -rf "$at"
