@@ -13,25 +13,45 @@ package_workflows() {
 # .ci/run and a release manager (RELEASING.md) source this, by
 # .ci/workflows.sh, and the distcheck from the source tarball; CI runs it as
 # other users too.
+#
+# HALLO_JOBS (default: the machine's processors) bounds the work at any
+# one time: at most that many workflows at once, and the jobs shared among
+# them, so that no more than HALLO_JOBS builds and HALLO_JOBS tests run
+# together. Each workflow gets its share as CMAKE_BUILD_PARALLEL_LEVEL, for
+# its builds, and as HALLO_JOBS, which the test presets give ctest. A
+# small machine so runs everything, slower.
 run_workflows() {
-    local workflow failed=() after=()
-    local -A pids=()
+    local workflow jobs side share pid failed=() after=() queue=()
+    local -A running=()
+    jobs=${HALLO_JOBS:-$(nproc)}
+    if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
+        echo "HALLO_JOBS is '$jobs', not a number of jobs" >&2
+        return 1
+    fi
     mkdir -p build/logs
     for workflow in "$@"; do
         case $workflow in
             image | checksums | repository | bench | distcheck) after+=("$workflow") ;;
-            *)
-                cmake --workflow --preset "$workflow" >"build/logs/$workflow.log" 2>&1 &
-                pids[$workflow]=$!
-                ;;
+            *) queue+=("$workflow") ;;
         esac
     done
-    for workflow in "${!pids[@]}"; do
-        wait "${pids[$workflow]}" || failed+=("$workflow")
+    side=$((${#queue[@]} < jobs ? ${#queue[@]} : jobs))
+    share=$((side > 0 ? jobs / side : jobs))
+    for workflow in "${queue[@]}"; do
+        while [ "${#running[@]}" -ge "$side" ]; do
+            wait_for_workflow
+        done
+        CMAKE_BUILD_PARALLEL_LEVEL=$share HALLO_JOBS=$share \
+            cmake --workflow --preset "$workflow" >"build/logs/$workflow.log" 2>&1 &
+        running[$!]=$workflow
+    done
+    while [ "${#running[@]}" -gt 0 ]; do
+        wait_for_workflow
     done
     if [ "${#failed[@]}" = 0 ]; then
         for workflow in "${after[@]}"; do
-            cmake --workflow --preset "$workflow" >"build/logs/$workflow.log" 2>&1 ||
+            CMAKE_BUILD_PARALLEL_LEVEL=$jobs HALLO_JOBS=$jobs \
+                cmake --workflow --preset "$workflow" >"build/logs/$workflow.log" 2>&1 ||
                 { failed+=("$workflow") && break; }
         done
     fi
@@ -41,4 +61,13 @@ run_workflows() {
     done
     [ "${#failed[@]}" = 0 ] || return 1
     echo "$PWD: $# workflows passed"
+}
+
+# wait_for_workflow, in run_workflows: waits for one of its running
+# workflows to end, and notes it among the failed where it failed.
+wait_for_workflow() {
+    local status=0 pid
+    wait -n -p pid "${!running[@]}" || status=$?
+    [ "$status" = 0 ] || failed+=("${running[$pid]}")
+    unset "running[$pid]"
 }
