@@ -3,7 +3,12 @@
 # installed file is (cmake/program.cmake). They are installed from the
 # build folder's man/, dated by the source as the packages are
 # (cmake/scripts/date-manual.cmake), and written on every build, since the
-# date moves with each commit; packing waits for them.
+# date moves with each commit; packing waits for them. They come before
+# packing, as CPack packs the components that it knows when it is included.
+# git reads the source's commit and date, here and for packing.
+if(EXISTS "${PROJECT_SOURCE_DIR}/.git")
+  find_program(GIT git)
+endif()
 set(HALLO_MANUALS "")
 if(NOT WIN32)
   list(APPEND HALLO_MANUALS hallo.1 manual)
@@ -28,5 +33,4 @@ if(pages)
       -P "${PROJECT_SOURCE_DIR}/cmake/scripts/date-manual.cmake" -- "${HALLO_MANUAL_DIRECTORY}" ${pages}
     BYPRODUCTS ${dated}
     VERBATIM)
-  add_dependencies(packages dated-manuals)
 endif()

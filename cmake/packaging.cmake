@@ -4,10 +4,9 @@
 # Every build records what it was built from, the commit and any changes to
 # it (cmake/source-state.cmake): packing, signing, the image and SHA256SUMS
 # check that what they take was built from the commit they publish. A
-# checkout without git to read it records that it has no commit.
-if(EXISTS "${PROJECT_SOURCE_DIR}/.git")
-  find_program(GIT git)
-endif()
+# checkout without git to read it records that it has no commit (GIT, the
+# program that reads it, is found with the manual pages' date,
+# cmake/manuals.cmake).
 set(HALLO_SOURCE_STATE "${PROJECT_BINARY_DIR}/source-state")
 # Where each workflow builds, in a folder named after it, as the presets
 # have it: the image takes the static programs from there, and SHA256SUMS
@@ -197,6 +196,9 @@ add_custom_target(packages
   USES_TERMINAL
   VERBATIM)
 add_dependencies(packages record-source-state)
+if(TARGET dated-manuals)
+  add_dependencies(packages dated-manuals)
+endif()
 # The checker, which the packages hold beside the program on Linux.
 if(TARGET hallo-check)
   add_dependencies(packages hallo-check)
