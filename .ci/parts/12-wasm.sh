@@ -3,7 +3,16 @@ part "the WebAssembly module, with binaryen installed, and as a user runs it"
 # installed: the module is the same bytes all the same.
 apt_get install -y binaryen
 clone "$scratch/binaryen"
-(cd "$scratch/binaryen" && run_workflows wasi)
+# As a builder whose home is its own: the whole workflow, its tests and
+# packing among them, leaves that home as it was, as what a tool keeps for
+# its user goes to the build folder.
+home=$scratch/builder-home
+mkdir "$home"
+touch "$home/.profile"
+(cd "$scratch/binaryen" && HOME=$home run_workflows wasi)
+left=$(cd "$home" && find . -mindepth 1 ! -name .profile)
+[ -z "$left" ] || { echo "the wasi workflow left in the builder's home: $left" >&2 && exit 1; }
+echo "the wasi workflow left the builder's home as it was"
 cmp build/wasi/hallo.wasm "$scratch/binaryen/build/wasi/hallo.wasm"
 same_packages "$scratch/binaryen"
 apt_get remove -y binaryen
