@@ -106,6 +106,12 @@ set(CPACK_HALLO_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
 # the Debian and RPM packages gzip, dpkg's tools and rpmbuild. (A checkout
 # without git packs for its builder's own use; signing needs the commit.)
 set(HALLO_PACK_PROGRAMS FAKEROOT fakeroot fakeroot)
+# A tar.gz lists each folder once: it is written again where CPack wrote
+# one again for each component in it (cmake/scripts/archive-once.cmake).
+if(CPACK_GENERATOR STREQUAL "TGZ")
+  list(APPEND CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/archive-once.cmake")
+  list(APPEND HALLO_PACK_PROGRAMS TAR tar tar GZIP gzip gzip)
+endif()
 set(HALLO_DEB_PROGRAMS "")
 
 # For Linux, the Debian package hallo_VERSION_ARCH.deb as well, and for the
@@ -119,7 +125,9 @@ set(CPACK_PACKAGE_CONTACT "hallo maintainers <maintainers@users.noreply.c-seed-0
 if(HALLO_DEB OR HALLO_RPM)
   set(CPACK_HALLO_BINARY_DIR "${PROJECT_BINARY_DIR}")
   # For the manual pages, which both keep compressed.
-  list(APPEND HALLO_PACK_PROGRAMS GZIP gzip gzip)
+  if(NOT "GZIP" IN_LIST HALLO_PACK_PROGRAMS)
+    list(APPEND HALLO_PACK_PROGRAMS GZIP gzip gzip)
+  endif()
 endif()
 if(HALLO_DEB)
   list(APPEND CPACK_POST_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/cmake/scripts/deb-package.cmake")

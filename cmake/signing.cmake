@@ -34,8 +34,20 @@
 #                          key, and rpmsign, found before anything is made
 #   signing_scratch(VAR)   a new empty folder under /tmp, for gpgv's keyring
 #                          and rpm's database (cmake/script-support.cmake)
+#   signing_publish(FOLDER FILE DIRECTORY FAILURE [RPM] [SHA256] [ALSO NAME...])
+#                          FILE, made in the scratch folder FOLDER, signed
+#                          there with the release key when one is given: an
+#                          RPM in place (RPM), anything else into FILE.asc,
+#                          checked against the public key FOLDER/key.asc
+#                          alone (exported unless there). Then FILE.sha256
+#                          is written (SHA256), and FILE, its signature, its
+#                          SHA-256 file and each NAME of FOLDER are copied
+#                          into DIRECTORY, and FOLDER goes. A signing that
+#                          fails copies nothing, removes FOLDER and stops,
+#                          saying FAILURE and why
 include("${CMAKE_CURRENT_LIST_DIR}/require.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/script-support.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/sha256-file.cmake")
 
 # The name reaches gpg inside an rpm macro, where a % or a quote would be
 # code rather than a name: a key is named by its fingerprint, key ID or
@@ -195,4 +207,36 @@ function(signing_sign_rpm var rpm key)
     signing_verify_rpm(why "${rpm}" "${key}")
   endif()
   set(${var} "${why}" PARENT_SCOPE)
+endfunction()
+
+# What is published is signed where an interruption takes it away with the
+# scratch folder, and reaches DIRECTORY only once its signature verifies:
+# never a release file without its signature, nor one signed by another key.
+function(signing_publish folder file directory failure)
+  cmake_parse_arguments(PARSE_ARGV 4 publish "RPM;SHA256" "" "ALSO")
+  set(copied "${file}")
+  if(signing_key)
+    if(NOT EXISTS "${folder}/key.asc")
+      signing_export("${folder}/key.asc")
+    endif()
+    if(publish_RPM)
+      signing_sign_rpm(why "${folder}/${file}" "${folder}/key.asc")
+    else()
+      signing_sign(why "${folder}/${file}" "${folder}/${file}.asc" "${folder}/key.asc")
+      list(APPEND copied "${file}.asc")
+    endif()
+    if(why)
+      file(REMOVE_RECURSE "${folder}")
+      message(FATAL_ERROR "${failure}: ${why}")
+    endif()
+  endif()
+  if(publish_SHA256)
+    write_sha256("${folder}/${file}")
+    list(APPEND copied "${file}.sha256")
+  endif()
+  file(MAKE_DIRECTORY "${directory}")
+  foreach(name IN LISTS copied publish_ALSO)
+    file(COPY_FILE "${folder}/${name}" "${directory}/${name}")
+  endforeach()
+  file(REMOVE_RECURSE "${folder}")
 endfunction()

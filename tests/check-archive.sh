@@ -3,8 +3,9 @@
 # archive, a tar.gz or a zip, that cpack wrote. CMAKE reads both kinds
 # (cmake -E tar). Every entry sits in one folder named like the archive.
 #
-#   contents LISTING    each entry's mode, owner and path, in the archive's
-#                       order, as LISTING has them, where the folder is
+#   contents LISTING    no entry is in the archive twice (a folder too), and
+#                       each entry's mode, owner and path, in the archive's
+#                       order, are as LISTING has them, where the folder is
 #                       written hallo-VERSION-TARGET/
 #   runs RUN...         the command RUN passes, run on the archive
 #                       unpacked: each of its words that starts with @/ is a
@@ -23,12 +24,16 @@ trap 'rm -rf "$work"' EXIT
 case $check in
     contents)
         listing=$1
+        # An entry given twice is unpacked twice, the second over the first.
+        twice=$("$cmake" -E tar tf "$archive" | LC_ALL=C sort | uniq -d)
+        if [ -n "$twice" ]; then
+            printf 'the archive lists these more than once:\n%s\n' "$twice"
+            exit 1
+        fi
         # cmake -E tar's long listing: mode, links, owner, group, size, three
-        # words of date, path. CPack before CMake 3.31 wrote a folder again
-        # for each component in it, 3.31 once: a folder is read where it
-        # first is.
-        if ! diff -u <(sed "s|hallo-VERSION-TARGET/|$top/|" "$listing" | awk '!(/^d/ && seen[$0]++)') \
-            <("$cmake" -E tar tvf "$archive" | awk '{ print $1, $3 "/" $4, $NF }' | awk '!(/^d/ && seen[$0]++)'); then
+        # words of date, path.
+        if ! diff -u <(sed "s|hallo-VERSION-TARGET/|$top/|" "$listing") \
+            <("$cmake" -E tar tvf "$archive" | awk '{ print $1, $3 "/" $4, $NF }'); then
             echo "the archive's entries are not the expected ones"
             exit 1
         fi

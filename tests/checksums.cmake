@@ -82,16 +82,29 @@ if(HALLO_RPM)
       ${HALLO_PACK_COMMAND} "${CMAKE_CURRENT_BINARY_DIR}/pack-failed" "${failed}")
   set_tests_properties("signing: a signing that fails leaves no unsigned RPM" PROPERTIES
     FIXTURES_REQUIRED "signing-keys;packed")
-  # Nor does a signing interrupted as rpmsign signs, and its scratch folder,
-  # with the copy of the key, goes too.
+  # Nor does a signing interrupted as it signs, and its scratch folder, with
+  # the copy of the key, goes too. Each case: what is interrupted, the
+  # option that gpg is called with then, what must not be left in the
+  # folders the command writes, those folders, and the command.
   set(interrupted "${CMAKE_CURRENT_BINARY_DIR}/interrupted")
-  release_test("signing: interrupted as rpmsign signs, nothing is left"
-    ${gnupg} run env HALLO_SIGNING_KEY=${key}
-      "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/interrupted.sh" "${GPG}"
-        "${interrupted}-pack" "${interrupted}-packages"
-        ${HALLO_PACK_COMMAND} "${interrupted}-pack" "${interrupted}-packages")
-  set_tests_properties("signing: interrupted as rpmsign signs, nothing is left" PROPERTIES
-    FIXTURES_REQUIRED "signing-keys;packed")
+  set(interrupt_rpm "rpmsign signs" -sbo "*.rpm" "${interrupted}-pack" "${interrupted}-packages"
+    -- ${HALLO_PACK_COMMAND} "${interrupted}-pack" "${interrupted}-packages")
+  set(interrupt_source "the source tarball is signed" --detach-sign "*" "${interrupted}-source"
+    -- ${HALLO_SCRATCH_COMMAND} "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
+      "-DDIRECTORY=${interrupted}-source" ${HALLO_SOURCE_ARGUMENTS}
+      -P "${PROJECT_SOURCE_DIR}/cmake/scripts/source.cmake")
+  set(interrupt_cases rpm)
+  if(GIT)
+    list(APPEND interrupt_cases source)
+  endif()
+  foreach(case IN LISTS interrupt_cases)
+    list(POP_FRONT interrupt_${case} what)
+    release_test("signing: interrupted as ${what}, nothing is left"
+      ${gnupg} run env HALLO_SIGNING_KEY=${key}
+        "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/interrupted.sh" "${GPG}" ${interrupt_${case}})
+    set_tests_properties("signing: interrupted as ${what}, nothing is left" PROPERTIES
+      FIXTURES_REQUIRED "signing-keys;packed")
+  endforeach()
 endif()
 add_test(NAME "signing: remove the keys" COMMAND ${gnupg} remove)
 set_tests_properties("signing: make throwaway keys" PROPERTIES FIXTURES_SETUP signing-keys)

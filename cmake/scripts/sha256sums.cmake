@@ -74,8 +74,11 @@ foreach(other IN LISTS present)
   message(WARNING "${directory}/${other} is not one of this release's files: not listed")
 endforeach()
 
+# The list, its signature and the public key come into place together, the
+# signature checked against the release key alone first.
+signing_scratch(scratch)
+set(also "")
 if(signing_key)
-  signing_scratch(scratch)
   signing_export("${scratch}/key.asc")
   set(unsigned "")
   foreach(name IN LISTS signed_files)
@@ -101,22 +104,17 @@ if(signing_key)
     message(FATAL_ERROR "The release is signed whole or not at all, and these are not "
       "signed by ${signing_key}; make them again with HALLO_SIGNING_KEY set:\n  ${unsigned}")
   endif()
-  # The list and its signature come into place together, the signature
-  # checked against the release key alone first.
-  file(WRITE "${scratch}/SHA256SUMS" "${list}")
+  get_filename_component(key_name "${key}" NAME)
+  file(COPY_FILE "${scratch}/key.asc" "${scratch}/${key_name}")
+  set(also ALSO "${key_name}")
+endif()
+file(WRITE "${scratch}/SHA256SUMS" "${list}")
+signing_publish("${scratch}" SHA256SUMS "${directory}"
+  "SHA256SUMS.asc does not verify with ${signing_key}" ${also})
+if(signing_key)
   signing_fingerprint(fingerprint)
-  signing_sign(why "${scratch}/SHA256SUMS" "${scratch}/SHA256SUMS.asc" "${scratch}/key.asc")
-  if(why)
-    file(REMOVE_RECURSE "${scratch}")
-    message(FATAL_ERROR "SHA256SUMS.asc does not verify with ${signing_key}: ${why}")
-  endif()
-  file(COPY_FILE "${scratch}/key.asc" "${key}")
-  file(COPY_FILE "${scratch}/SHA256SUMS" "${sums}")
-  file(COPY_FILE "${scratch}/SHA256SUMS.asc" "${sums}.asc")
-  file(REMOVE_RECURSE "${scratch}")
   message(STATUS "Wrote ${sums}, signed in ${sums}.asc by ${fingerprint}, whose public key "
     "is ${key}")
 else()
-  file(WRITE "${sums}" "${list}")
   message(STATUS "Wrote ${sums}")
 endif()

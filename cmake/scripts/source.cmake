@@ -26,7 +26,9 @@
 # With HALLO_SIGNING_KEY in the environment, the tarball gets its detached,
 # armored signature, NAME-VERSION.tar.gz.asc, and the source RPM its own,
 # each checked against that key alone; without it, an older signature is
-# removed. A source RPM that is not so signed is removed too.
+# removed. Each is made and signed in a scratch folder, and reaches DIRECTORY
+# with its signature once that verifies: one that is not so signed, or whose
+# signing is interrupted, is not left there, nor an older one.
 include("${CMAKE_CURRENT_LIST_DIR}/../require.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../tool-locale.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../signing.cmake")
@@ -36,7 +38,6 @@ require_programs("The source tarball" PROGRAMS GIT git git GZIP gzip gzip RPMBUI
 if(signing_key)
   signing_require_rpm()
 endif()
-include("${CMAKE_CURRENT_LIST_DIR}/../sha256-file.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../targets.cmake")
 
 file(REAL_PATH "${SOURCE_DIR}" source_dir)
@@ -64,6 +65,9 @@ if(NOT recipe_version MATCHES " ${version}$")
 endif()
 release_file(tarball_name source "${version}")
 set(tarball "${DIRECTORY}/${tarball_name}")
+release_file(srpm rpm "${version}" src)
+set(srpm_path "${DIRECTORY}/${srpm}")
+file(REMOVE "${tarball}" "${tarball}.sha256" "${tarball}.asc" "${srpm_path}" "${srpm_path}.sha256")
 
 execute_process(
   COMMAND ${git} rev-parse --path-format=absolute --git-common-dir
@@ -86,22 +90,26 @@ execute_process(
   COMMAND_ERROR_IS_FATAL ANY)
 file(WRITE "${isolated}/objects/info/alternates" "${git_dir}/objects\n")
 
-file(MAKE_DIRECTORY "${DIRECTORY}")
+signing_scratch(release)
 execute_process(
   COMMAND ${git_isolated} "--git-dir=${isolated}"
     -c core.autocrlf=false -c core.eol=lf
     -c tar.umask=022
     -c "tar.tar.gz.command=gzip -9n"
-    archive --format=tar.gz "--prefix=${name}/" "--add-file=${RECIPE}" --output "${tarball}"
-    "${source_commit}"
+    archive --format=tar.gz "--prefix=${name}/" "--add-file=${RECIPE}"
+    --output "${release}/${tarball_name}" "${source_commit}"
   RESULT_VARIABLE status)
 file(REMOVE_RECURSE "${scratch}")
 if(NOT status EQUAL 0)
-  file(REMOVE "${tarball}")
+  file(REMOVE_RECURSE "${release}")
   message(FATAL_ERROR "git archive failed")
 endif()
-write_sha256("${tarball}")
+signing_publish("${release}" "${tarball_name}" "${DIRECTORY}"
+  "${tarball_name} is not signed with ${signing_key}" SHA256)
 message(STATUS "Wrote ${tarball}")
+if(signing_key)
+  message(STATUS "Wrote ${tarball}.asc")
+endif()
 
 # The source RPM, made in a folder of its own under /tmp, that rpm records
 # nothing of this machine's paths, at one thread, and dated as the packages,
@@ -109,9 +117,6 @@ message(STATUS "Wrote ${tarball}")
 # fakeroot, as rpm records the packer as its files' owner.
 include("${CMAKE_CURRENT_LIST_DIR}/../source-date.cmake")
 source_state_date(date "${source_dir}")
-release_file(srpm rpm "${version}" src)
-set(srpm_path "${DIRECTORY}/${srpm}")
-file(REMOVE "${srpm_path}" "${srpm_path}.sha256")
 scratch_folder(top rpm)
 file(MAKE_DIRECTORY "${top}/sources")
 file(COPY_FILE "${tarball}" "${top}/sources/${name}.tar.gz")
@@ -125,7 +130,7 @@ execute_process(
   COMMAND "${CMAKE_COMMAND}" -E env "HOME=${top}" "SOURCE_DATE_EPOCH=${date}" TZ=UTC0
     "${FAKEROOT}" -- "${RPMBUILD}" -bs --quiet
     --define "_topdir ${top}"
-    --define "_srcrpmdir ${top}/srpms"
+    --define "_srcrpmdir ${top}"
     --define "_sourcedir ."
     --define "_builddir /builddir"
     --define "_smp_build_ncpus 1"
@@ -134,35 +139,10 @@ execute_process(
   WORKING_DIRECTORY "${top}/sources"
   OUTPUT_QUIET
   RESULT_VARIABLE status)
-set(why "rpmbuild -bs failed")
-if(status EQUAL 0)
-  set(why "")
-  if(signing_key)
-    signing_export("${top}/key.asc")
-    signing_sign_rpm(why "${top}/srpms/${srpm}" "${top}/key.asc")
-  endif()
+set(srpm_failure "${srpm} is not made, or not signed with ${signing_key}")
+if(NOT status EQUAL 0)
+  file(REMOVE_RECURSE "${top}")
+  message(FATAL_ERROR "${srpm_failure}: rpmbuild -bs failed")
 endif()
-if(NOT why)
-  file(COPY_FILE "${top}/srpms/${srpm}" "${srpm_path}")
-endif()
-file(REMOVE_RECURSE "${top}")
-if(why)
-  message(FATAL_ERROR "${srpm} is not made, or not signed with ${signing_key}: ${why}")
-endif()
-write_sha256("${srpm_path}")
+signing_publish("${top}" "${srpm}" "${DIRECTORY}" "${srpm_failure}" RPM SHA256)
 message(STATUS "Wrote ${srpm_path}")
-
-file(REMOVE "${tarball}.asc")
-if(signing_key)
-  signing_scratch(scratch)
-  signing_export("${scratch}/key.asc")
-  signing_sign(why "${tarball}" "${scratch}/tarball.asc" "${scratch}/key.asc")
-  if(NOT why)
-    file(COPY_FILE "${scratch}/tarball.asc" "${tarball}.asc")
-  endif()
-  file(REMOVE_RECURSE "${scratch}")
-  if(why)
-    message(FATAL_ERROR "${tarball_name} is not signed with ${signing_key}: ${why}")
-  endif()
-  message(STATUS "Wrote ${tarball}.asc")
-endif()

@@ -2,14 +2,8 @@
 # what it builds under Debian's Wine, in a prefix of the build's own. The
 # preset names the target by its triplet, CROSS_TRIPLET: x86_64-w64-mingw32 or
 # i686-w64-mingw32.
-if(NOT CROSS_TRIPLET)
-  message(FATAL_ERROR "Set CROSS_TRIPLET to the MinGW-w64 target, such as x86_64-w64-mingw32")
-endif()
-# Checks that compile a test project read this file again, and need it too.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CROSS_TRIPLET)
-
-set(CMAKE_SYSTEM_NAME Windows)
-string(REGEX MATCH "^[^-]+" CMAKE_SYSTEM_PROCESSOR "${CROSS_TRIPLET}")
+include("${CMAKE_CURRENT_LIST_DIR}/cross-compiling.cmake")
+cross_triplet(Windows x86_64-w64-mingw32)
 
 # Which of Wine's loaders runs it, in what prefix (cmake/targets.cmake).
 include("${CMAKE_CURRENT_LIST_DIR}/../targets.cmake")
@@ -23,17 +17,12 @@ endif()
 string(REPLACE _ - compiler_package "g++-mingw-w64-${CMAKE_SYSTEM_PROCESSOR}")
 # Debian keeps the loaders themselves out of PATH: /usr/bin/wine is a wrapper
 # that picks one.
-include("${CMAKE_CURRENT_LIST_DIR}/../require.cmake")
 require_programs("This Windows build" TOOLCHAIN HINTS /usr/lib/wine ${note} PROGRAMS
   MINGW_CXX "${CROSS_TRIPLET}-g++" "${compiler_package}"
   WINE_LOADER "${wine_loader}" "${wine_package}"
   WINESERVER wineserver "${wine_package}")
 
-set(CMAKE_CXX_COMPILER "${MINGW_CXX}")
-set(CMAKE_FIND_ROOT_PATH "/usr/${CROSS_TRIPLET}")
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+cross_compiler("${MINGW_CXX}" "/usr/${CROSS_TRIPLET}")
 
 # Wine's notes on what it has not implemented stay off so that a run shows
 # only what the program writes; its error messages stay on, as a run that

@@ -15,7 +15,7 @@ set(CMAKE_USER_MAKE_RULES_OVERRIDE "${CMAKE_CURRENT_LIST_DIR}/Platform/WASI.cmak
 # Checks that compile a test project read this file again.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES CMAKE_MODULE_PATH)
 
-include("${CMAKE_CURRENT_LIST_DIR}/../require.cmake")
+include("${CMAKE_CURRENT_LIST_DIR}/cross-compiling.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../builders.cmake")
 this_builder()
 set(llvm "${builder_llvm}")
@@ -37,15 +37,11 @@ require_programs("This WebAssembly build" TOOLCHAIN PROGRAMS
   WASI_LIBCXX /usr/lib/wasm32-wasi/libc++.a "libc++-${llvm}-dev-wasm32"
   WASI_LIBCXXABI /usr/lib/wasm32-wasi/libc++abi.a "libc++abi-${llvm}-dev-wasm32")
 
-set(CMAKE_CXX_COMPILER "${WASI_CXX}")
 set(CMAKE_CXX_COMPILER_TARGET wasm32-wasi)
 # Debian's wasi-libc is multiarch (/usr/include/wasm32-wasi,
 # /usr/lib/wasm32-wasi), which clang finds by itself; nothing is looked for
 # in the host's folders.
-set(CMAKE_FIND_ROOT_PATH /usr/lib/wasm32-wasi /usr/include/wasm32-wasi)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+cross_compiler("${WASI_CXX}" /usr/lib/wasm32-wasi /usr/include/wasm32-wasi)
 
 set(CMAKE_CROSSCOMPILING_EMULATOR "${NODE}" "${CMAKE_CURRENT_LIST_DIR}/../../wasm/wasi-runner.cjs")
 
