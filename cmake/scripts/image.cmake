@@ -22,20 +22,18 @@
 # give the same bytes.
 #
 # BUILD_ROOT is the folder of the workflows' build folders, where each
-# target's workflow left its static program and its runtime's notice
-# (static-runtime/RUNTIME/copyright). A program that was not built from this
+# target's workflow left its static program and the notice of the runtime
+# it linked (static-runtime/RUNTIME/copyright). A program that was not built from this
 # source tree, as its build recorded (cmake/source-state.cmake), is refused.
 include("${CMAKE_CURRENT_LIST_DIR}/../require.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../tool-locale.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../targets.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/../builders.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../source-date.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../sha256-file.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../script-support.cmake")
 require_programs("The container image" PROGRAMS BUILDAH buildah buildah TAR tar tar JQ jq jq)
 script_arguments(arguments)
 list(POP_FRONT arguments directory)
-this_builder()
 source_state("${SOURCE_DIR}" "${GIT}")
 source_state_date(date "${SOURCE_DIR}")
 execute_process(
@@ -54,10 +52,17 @@ foreach(row IN LISTS target_rows)
   if(NOT row_platform STREQUAL -)
     set(build "${BUILD_ROOT}/${row_workflow}")
     set(program "${build}/hallo-static")
-    static_runtime(runtime)
+    # The runtime is the one the build linked and kept the notice of, not
+    # the one this builder would link: another Debian release may make the
+    # image of this one's programs, and must make the same bytes.
+    file(GLOB runtime RELATIVE "${build}/static-runtime" "${build}/static-runtime/*")
     source_state_recorded(built "${build}/source-state")
-    if(NOT EXISTS "${program}" OR NOT EXISTS "${build}/static-runtime/${runtime}/copyright")
+    list(LENGTH runtime runtimes)
+    if(NOT EXISTS "${program}" OR runtimes EQUAL 0)
       list(APPEND missing "${row_workflow}")
+    elseif(NOT runtimes EQUAL 1 OR NOT EXISTS "${build}/static-runtime/${runtime}/copyright")
+      list(JOIN runtime ", " runtime)
+      list(APPEND stale "${program} (the notices of ${runtime}: configure it afresh)")
     elseif(NOT built STREQUAL source_state_text)
       list(APPEND stale "${program} (built from ${built})")
     endif()
