@@ -181,7 +181,9 @@ file(REMOVE_RECURSE "${store}")
 # each image's layer, packed again by tar and gzip (buildah 1.39 writes a
 # tar entry's mode without its file type, 1.28 with it), and then its
 # configuration and manifest, each under its new digest, and the index's
-# entry for it.
+# entry for it. Both this tar and the layout's are of GNU's format, whose
+# headers GNU tar 1.34 and 1.35 write alike; 1.35 leaves a ustar header's
+# device numbers empty where 1.34 writes zeros.
 set(blobs "${layout}/blobs/sha256")
 file(WRITE "${layout}/oci-layout" "{\"imageLayoutVersion\":\"1.0.0\"}")
 # jq_blob(VAR FILTER ARG...): the blob that jq's FILTER makes of the blob
@@ -237,7 +239,7 @@ foreach(manifest IN LISTS manifests)
   file(GLOB entries RELATIVE "${tree}" "${tree}/*")
   execute_process(
     COMMAND "${TAR}" --create --file - --directory "${tree}"
-      --format=ustar --sort=name "--mtime=@${date}" --owner=0 --group=0 --numeric-owner
+      --format=gnu --sort=name "--mtime=@${date}" --owner=0 --group=0 --numeric-owner
       --mode=u=rwX,go=rX ${entries}
     OUTPUT_FILE "${WORK}/layer.tar"
     COMMAND_ERROR_IS_FATAL ANY)
@@ -323,7 +325,7 @@ set(archive "${directory}/${archive}")
 file(MAKE_DIRECTORY "${directory}")
 execute_process(
   COMMAND "${TAR}" --create --file "${archive}" --directory "${layout}"
-    --format=ustar --sort=name "--mtime=@${date}" --owner=0 --group=0 --numeric-owner
+    --format=gnu --sort=name "--mtime=@${date}" --owner=0 --group=0 --numeric-owner
     --mode=u=rwX,go=rX
     oci-layout index.json manifest.json blobs
   COMMAND_ERROR_IS_FATAL ANY)
