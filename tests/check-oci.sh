@@ -16,8 +16,8 @@
 #                          static program with the ELF HEADER, the program's
 #                          LICENSE and its C RUNTIME's NOTICE, at most MAX
 #                          bytes compressed (- for no bound); its entry
-#                          point, labels and USER (UID:GID, not root) and
-#                          nothing else
+#                          point, labels, USER (UID:GID, not root) and
+#                          working folder (/), and nothing else
 # Each is dated by what the command DATE prints, and annotated with its
 # title, description, version, date, commit and LICENSES (an SPDX
 # expression), none of them empty.
@@ -113,9 +113,10 @@ case $check in
         expect "the manifest's annotations" "$(expected_annotations "$created" "$licenses")" \
             "$(annotations_of "$manifest")"
         expect "the platform its configuration names" "$platform" "$(platform_of "$config")"
-        expect "the configuration's own entries" "Entrypoint Labels User" \
+        expect "the configuration's own entries" "Entrypoint Labels User WorkingDir" \
             "$(jq -r '.config | keys[]' "$config" | paste -sd ' ')"
         expect "entry point" '["/hallo"]' "$(jq -c .config.Entrypoint "$config")"
+        expect "working folder" / "$(jq -r .config.WorkingDir "$config")"
         # As numbers: FROM scratch has no /etc/passwd to look a name up in.
         [[ $user =~ ^[0-9]+:[0-9]+$ ]] && [[ $user != 0:* && $user != *:0 ]] ||
             { echo "the image is to run as $user: not a UID:GID of which neither is root's" && exit 1; }

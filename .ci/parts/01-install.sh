@@ -10,7 +10,6 @@ for builder in "${builders[@]}"; do
     beside "$builder" .ci/builder "${builder#builder-}" "$scratch/$builder"
 done
 bash .ci/install
-apt_get_install buildah jq
 # CI's own: the builders' locales, and reprotest with what its variations
 # run (diffoscope to show a difference, disorderfs, faketime).
 apt_get install -y --no-install-recommends locales-all reprotest diffoscope-minimal disorderfs \

@@ -22,20 +22,19 @@
 # give the same bytes.
 #
 # BUILD_ROOT is the folder of the workflows' build folders, where each
-# target's workflow left its static program and its runtime's notice
-# (static-runtime/RUNTIME/copyright). A program that was not built from this
+# target's workflow left its static program and the notice of the runtime
+# it linked (static-runtime/RUNTIME/copyright). A program that was not built from this
 # source tree, as its build recorded (cmake/source-state.cmake), is refused.
 include("${CMAKE_CURRENT_LIST_DIR}/../require.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../tool-locale.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../targets.cmake")
-include("${CMAKE_CURRENT_LIST_DIR}/../builders.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../source-date.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../sha256-file.cmake")
 include("${CMAKE_CURRENT_LIST_DIR}/../script-support.cmake")
-require_programs("The container image" PROGRAMS BUILDAH buildah buildah TAR tar tar JQ jq jq)
+require_programs("The container image" PROGRAMS BUILDAH buildah buildah TAR tar tar JQ jq jq
+  GZIP gzip gzip)
 script_arguments(arguments)
 list(POP_FRONT arguments directory)
-this_builder()
 source_state("${SOURCE_DIR}" "${GIT}")
 source_state_date(date "${SOURCE_DIR}")
 execute_process(
@@ -54,10 +53,17 @@ foreach(row IN LISTS target_rows)
   if(NOT row_platform STREQUAL -)
     set(build "${BUILD_ROOT}/${row_workflow}")
     set(program "${build}/hallo-static")
-    static_runtime(runtime)
+    # The runtime is the one the build linked and kept the notice of, not
+    # the one this builder would link: another Debian release may make the
+    # image of this one's programs, and must make the same bytes.
+    file(GLOB runtime RELATIVE "${build}/static-runtime" "${build}/static-runtime/*")
     source_state_recorded(built "${build}/source-state")
-    if(NOT EXISTS "${program}" OR NOT EXISTS "${build}/static-runtime/${runtime}/copyright")
+    list(LENGTH runtime runtimes)
+    if(NOT EXISTS "${program}" OR runtimes EQUAL 0)
       list(APPEND missing "${row_workflow}")
+    elseif(NOT runtimes EQUAL 1 OR NOT EXISTS "${build}/static-runtime/${runtime}/copyright")
+      list(JOIN runtime ", " runtime)
+      list(APPEND stale "${program} (the notices of ${runtime}: configure it afresh)")
     elseif(NOT built STREQUAL source_state_text)
       list(APPEND stale "${program} (built from ${built})")
     endif()
@@ -156,7 +162,10 @@ while(platforms)
   foreach(annotation IN LISTS annotations ITEMS "org.opencontainers.image.licenses=${licenses}")
     list(APPEND config --annotation "${annotation}")
   endforeach()
+  # The working folder is written, as buildah 1.39 writes one of its own
+  # (/) where 1.28 writes none.
   buildah(config --os "${os}" --arch "${arch}" ${variant} --entrypoint "[\"/hallo\"]" --user "${USER}"
+    --workingdir /
     --label "org.opencontainers.image.version=${VERSION}"
     --label "org.opencontainers.image.licenses=${licenses}"
     ${config} "${container}")
@@ -166,6 +175,97 @@ while(platforms)
 endwhile()
 buildah(manifest push --quiet --all --format oci "${index}" "oci:${layout}:${index}")
 file(REMOVE_RECURSE "${store}")
+
+# What buildah leaves to its version is written again here, so that every
+# builder's buildah gives the same bytes: the layout's version file, and
+# each image's layer, packed again by tar and gzip (buildah 1.39 writes a
+# tar entry's mode without its file type, 1.28 with it), and then its
+# configuration and manifest, each under its new digest, and the index's
+# entry for it. Both this tar and the layout's are of GNU's format, whose
+# headers GNU tar 1.34 and 1.35 write alike; 1.35 leaves a ustar header's
+# device numbers empty where 1.34 writes zeros.
+set(blobs "${layout}/blobs/sha256")
+file(WRITE "${layout}/oci-layout" "{\"imageLayoutVersion\":\"1.0.0\"}")
+# jq_blob(VAR FILTER ARG...): the blob that jq's FILTER makes of the blob
+# of the last ARG (a digest), under its own digest, which VAR is set to, and
+# VAR_size to its size; the old blob is gone.
+function(jq_blob var filter)
+  set(arguments "${ARGN}")
+  list(POP_BACK arguments old)
+  string(REPLACE "sha256:" "${blobs}/" old "${old}")
+  execute_process(
+    COMMAND "${JQ}" -cjS ${arguments} "${filter}" "${old}"
+    OUTPUT_FILE "${layout}/blob.new"
+    COMMAND_ERROR_IS_FATAL ANY)
+  file(REMOVE "${old}")
+  file(SHA256 "${layout}/blob.new" sha256)
+  file(SIZE "${layout}/blob.new" size)
+  file(RENAME "${layout}/blob.new" "${blobs}/${sha256}")
+  set(${var} "sha256:${sha256}" PARENT_SCOPE)
+  set(${var}_size "${size}" PARENT_SCOPE)
+endfunction()
+execute_process(
+  COMMAND "${JQ}" -r ".manifests[0].digest" "${layout}/index.json"
+  OUTPUT_VARIABLE index_blob
+  OUTPUT_STRIP_TRAILING_WHITESPACE
+  COMMAND_ERROR_IS_FATAL ANY)
+string(REPLACE "sha256:" "" index_blob "${index_blob}")
+execute_process(
+  COMMAND "${JQ}" -r ".manifests[].digest" "${blobs}/${index_blob}"
+  OUTPUT_VARIABLE manifests
+  OUTPUT_STRIP_TRAILING_WHITESPACE
+  COMMAND_ERROR_IS_FATAL ANY)
+string(REPLACE "\n" ";" manifests "${manifests}")
+set(position 0)
+foreach(manifest IN LISTS manifests)
+  string(REPLACE "sha256:" "${blobs}/" manifest_file "${manifest}")
+  execute_process(
+    COMMAND "${JQ}" -r ".config.digest, (.layers | if length == 1 then .[0].digest else error(\"not one layer\") end)"
+      "${manifest_file}"
+    OUTPUT_VARIABLE blob
+    OUTPUT_STRIP_TRAILING_WHITESPACE
+    COMMAND_ERROR_IS_FATAL ANY)
+  string(REPLACE "\n" ";" blob "${blob}")
+  list(GET blob 0 config)
+  list(GET blob 1 layer)
+  string(REPLACE "sha256:" "${blobs}/" layer "${layer}")
+  set(tree "${WORK}/layer")
+  file(REMOVE_RECURSE "${tree}")
+  file(MAKE_DIRECTORY "${tree}")
+  execute_process(
+    COMMAND "${TAR}" --extract --gzip --file "${layer}" --directory "${tree}"
+    COMMAND_ERROR_IS_FATAL ANY)
+  file(REMOVE "${layer}")
+  file(GLOB entries RELATIVE "${tree}" "${tree}/*")
+  execute_process(
+    COMMAND "${TAR}" --create --file - --directory "${tree}"
+      --format=gnu --sort=name "--mtime=@${date}" --owner=0 --group=0 --numeric-owner
+      --mode=u=rwX,go=rX ${entries}
+    OUTPUT_FILE "${WORK}/layer.tar"
+    COMMAND_ERROR_IS_FATAL ANY)
+  file(SHA256 "${WORK}/layer.tar" diff_id)
+  execute_process(
+    COMMAND "${GZIP}" -9 --no-name --stdout "${WORK}/layer.tar"
+    OUTPUT_FILE "${layout}/blob.new"
+    COMMAND_ERROR_IS_FATAL ANY)
+  file(REMOVE_RECURSE "${tree}" "${WORK}/layer.tar")
+  file(SHA256 "${layout}/blob.new" layer)
+  file(SIZE "${layout}/blob.new" layer_size)
+  file(RENAME "${layout}/blob.new" "${blobs}/${layer}")
+  jq_blob(config ".rootfs.diff_ids = [$diff_id]" --arg diff_id "sha256:${diff_id}" "${config}")
+  jq_blob(manifest ".config.digest = $config | .config.size = $config_size
+      | .layers[0].digest = $layer | .layers[0].size = $layer_size"
+    --arg config "${config}" --argjson config_size "${config_size}"
+    --arg layer "sha256:${layer}" --argjson layer_size "${layer_size}" "${manifest}")
+  # The index's blob keeps its old name until its annotations are written.
+  execute_process(
+    COMMAND "${JQ}" -c --argjson n "${position}" --arg digest "${manifest}" --argjson size "${manifest_size}"
+      ".manifests[$n].digest = $digest | .manifests[$n].size = $size" "${blobs}/${index_blob}"
+    OUTPUT_FILE "${layout}/index.new"
+    COMMAND_ERROR_IS_FATAL ANY)
+  file(RENAME "${layout}/index.new" "${blobs}/${index_blob}")
+  math(EXPR position "${position} + 1")
+endforeach()
 
 # buildah cannot annotate the index itself: the index blob is written again
 # with the annotations, under its new digest, and index.json points at it.
@@ -225,7 +325,7 @@ set(archive "${directory}/${archive}")
 file(MAKE_DIRECTORY "${directory}")
 execute_process(
   COMMAND "${TAR}" --create --file "${archive}" --directory "${layout}"
-    --format=ustar --sort=name "--mtime=@${date}" --owner=0 --group=0 --numeric-owner
+    --format=gnu --sort=name "--mtime=@${date}" --owner=0 --group=0 --numeric-owner
     --mode=u=rwX,go=rX
     oci-layout index.json manifest.json blobs
   COMMAND_ERROR_IS_FATAL ANY)
