@@ -38,58 +38,38 @@ foreach(row IN LISTS stale_cases)
       "${PROJECT_SOURCE_DIR}" "${copy}-${file}" "${file}" "${CMAKE_MATCH_2}" ${machines})
 endforeach()
 
-# The version, as every script reads it from CMakeLists.txt: in any layout
-# of project(), a comment left out; where project() gives no version of
-# three numbers, it stops naming the file, rather than name every release
-# file with an empty one.
-#   fixture              what reading it gives
-set(version_cases [[
-one-line.cmake           1.0.0
-no-version.cmake         no-version.cmake: project() gives no VERSION MAJOR.MINOR.PATCH
-two-numbers.cmake        two-numbers.cmake: project() gives no VERSION MAJOR.MINOR.PATCH
+# The project's own files, as every script reads them, each strictly: the
+# version from CMakeLists.txt in any layout of project(), a comment left
+# out, and where project() gives no version of three numbers a stop naming
+# the file, rather than every release file named with an empty one; and the
+# rows of targets.txt, each column looking like what it holds, so that a
+# row that lost a column stops, naming the row and the column that its
+# neighbour slid into, rather than every fact after it shifted.
+#   reader                 fixture                    what reading it gives
+set(reading_cases [[
+project-version.cmake  project/one-line.cmake     1.0.0
+project-version.cmake  project/no-version.cmake   no-version.cmake: project() gives no VERSION MAJOR.MINOR.PATCH
+project-version.cmake  project/two-numbers.cmake  two-numbers.cmake: project() gives no VERSION MAJOR.MINOR.PATCH
+targets.cmake          targets/whole.txt          linux-x86_64 linux-aarch64
+targets.cmake          targets/no-rpm.txt         no-rpm.txt: the row of linux-aarch64 has 'linux/arm64/v8' as its rpm
+targets.cmake          targets/no-qemu-cpu.txt    no-qemu-cpu.txt: the row of linux-armel has 'arm-linux-musleabi' as its ld
 ]])
-table_rows(version_cases "${version_cases}")
-foreach(row IN LISTS version_cases)
-  string(REGEX MATCH "^([^ ]+) +(.+)$" row "${row}")
-  set(fixture "${CMAKE_MATCH_1}")
-  set(gives "${CMAKE_MATCH_2}")
-  set(reads "${CMAKE_COMMAND}" "-DFILE=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/project/${fixture}"
-    -P "${PROJECT_SOURCE_DIR}/cmake/project-version.cmake")
-  if(gives MATCHES "^[0-9.]+$")
-    add_test(NAME "project: the version of ${fixture} is ${gives}" COMMAND ${reads})
-    set_tests_properties("project: the version of ${fixture} is ${gives}" PROPERTIES
-      PASS_REGULAR_EXPRESSION "^${gives}\n$")
-  else()
-    add_test(NAME "project: the version of ${fixture} stops, naming the file"
+table_rows(reading_cases "${reading_cases}")
+foreach(row IN LISTS reading_cases)
+  string(REGEX MATCH "^([^ ]+) +([^ ]+) +(.+)$" row "${row}")
+  set(fixture "${CMAKE_MATCH_2}")
+  set(gives "${CMAKE_MATCH_3}")
+  set(reads "${CMAKE_COMMAND}" "-DFILE=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/${fixture}"
+    -P "${PROJECT_SOURCE_DIR}/cmake/${CMAKE_MATCH_1}")
+  if(gives MATCHES ":")
+    add_test(NAME "project: reading ${fixture} stops, naming what is wrong"
       COMMAND ${fails} "${gives}" ${reads})
-  endif()
-endforeach()
-
-# The rows of targets.txt, as every script reads them: each column must look
-# like what it holds, so a row that lost a column stops, naming the file,
-# the row and the column its next column slid into, where the words at its
-# end would otherwise fill the gap and every fact after it be shifted.
-#   fixture           what reading it gives
-set(row_cases [[
-whole.txt           linux-x86_64 linux-aarch64
-no-rpm.txt          no-rpm.txt: the row of linux-aarch64 has 'linux/arm64/v8' as its rpm
-no-qemu-cpu.txt     no-qemu-cpu.txt: the row of linux-armel has 'arm-linux-musleabi' as its ld
-]])
-table_rows(row_cases "${row_cases}")
-foreach(row IN LISTS row_cases)
-  string(REGEX MATCH "^([^ ]+) +(.+)$" row "${row}")
-  set(fixture "${CMAKE_MATCH_1}")
-  set(gives "${CMAKE_MATCH_2}")
-  set(reads "${CMAKE_COMMAND}" "-DFILE=${CMAKE_CURRENT_SOURCE_DIR}/fixtures/targets/${fixture}"
-    -P "${PROJECT_SOURCE_DIR}/cmake/targets.cmake")
-  if(gives MATCHES "^[a-z0-9_ -]+$")
+  else()
+    # What it reads, a line each.
     string(REPLACE " " "\n" lines "${gives}")
-    add_test(NAME "project: the rows of ${fixture} are ${gives}" COMMAND ${reads})
-    set_tests_properties("project: the rows of ${fixture} are ${gives}" PROPERTIES
+    add_test(NAME "project: reading ${fixture} gives ${gives}" COMMAND ${reads})
+    set_tests_properties("project: reading ${fixture} gives ${gives}" PROPERTIES
       PASS_REGULAR_EXPRESSION "^${lines}\n$")
-  else()
-    add_test(NAME "project: ${fixture} stops, naming the row and the column"
-      COMMAND ${fails} "${gives}" ${reads})
   endif()
 endforeach()
 
