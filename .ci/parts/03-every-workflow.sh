@@ -1,3 +1,6 @@
+#!/bin/bash
+# shellcheck source=../common.sh
+source "$(dirname "$0")/../common.sh"
 part "every workflow, as root"
 # A clean slate, so every preset configures from scratch.
 rm -rf build

@@ -1,3 +1,6 @@
+#!/bin/bash
+# shellcheck source=../common.sh
+source "$(dirname "$0")/../common.sh"
 part "another user, on tmpfs, at a long path with spaces, quotes and letters beyond ASCII, in Turkish"
 # A user who is not root, with Debian's default PATH, in a checkout of its
 # own on tmpfs (its folders list their entries in another order than

@@ -1,3 +1,6 @@
+#!/bin/bash
+# shellcheck source=../common.sh
+source "$(dirname "$0")/../common.sh"
 part "the WebAssembly module, with binaryen installed, and as a user runs it"
 # clang runs binaryen's wasm-opt on the module after linking, where it is
 # installed: the module is the same bytes all the same.

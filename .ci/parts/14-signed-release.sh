@@ -1,3 +1,6 @@
+#!/bin/bash
+# shellcheck source=../common.sh
+source "$(dirname "$0")/../common.sh"
 part "a signed release as RELEASING.md makes it, checked as a user checks it, with an Ed25519 key and with an RSA one"
 # RELEASING.md's lines as a release manager follows them, with throwaway
 # keys: a GnuPG home of the maintainer's own, whose configuration gives the
@@ -93,7 +96,6 @@ next_release() {
     mv changelog.new changelog
     cmake -P cmake/scripts/machines.cmake >/dev/null
     git -c user.name=CI -c user.email=ci@example.invalid commit --quiet --all -m "$next_version"
-    source .ci/workflows.sh
     run_workflows $(package_workflows)
     HALLO_REPOSITORY_URL=https://example.org/hallo HALLO_REPOSITORY_BASE=$at/checkout/build/repository \
         cmake --workflow --preset repository \
@@ -105,9 +107,6 @@ next_release() {
     printf '%s\n' "$fingerprint" >"$scratch/repository/fingerprint"
     echo "the repository of $version, and of $next_version added to it, signed with $fingerprint"
 }
-# The next patch release, and the first machine that runs only under qemu.
-next_version=$(awk -F. '{ print $1 "." $2 "." $3 + 1 }' <<<"$version")
-emulated=$(cmake -P cmake/scripts/machines.cmake -- column debian | grep -vx -e amd64 -e i386 | head -n 1)
 for algorithm in ed25519 rsa3072; do
     beside "signed-$algorithm" signed_release "$algorithm"
 done

@@ -1,3 +1,6 @@
+#!/bin/bash
+# shellcheck source=../common.sh
+source "$(dirname "$0")/../common.sh"
 part "the package repository in Debian 11, 12 and 13 roots, and with dnf, zypper and rpm: a release and its upgrade"
 # Another machine's programs run under qemu-user-static's binfmt handlers,
 # whose F flag lets the kernel find qemu inside a root or a container;

@@ -1,3 +1,6 @@
+#!/bin/bash
+# shellcheck source=../common.sh
+source "$(dirname "$0")/../common.sh"
 part "the native Debian package, installed onto this machine"
 # Last, onto this machine, as the README shows a user: install the native
 # package, run it, find its manual page, check launchers with its checker,
