@@ -14,6 +14,7 @@ set -eu
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
 scratch=${HALLO_CI_SCRATCH:?is not set: .ci/run runs the parts}
+# shellcheck disable=SC2034 # the parts that source this read it
 shm=${HALLO_CI_SHM:?is not set: .ci/run runs the parts}
 export DEBIAN_FRONTEND=noninteractive
 

@@ -14,6 +14,7 @@ while [ "${#long}" -lt 150 ]; do long+="/deeper"; done
 long=${long:0:150}
 clone "$long"
 chown -R "$user:" "$shm"/*
+# shellcheck disable=SC2016 # expanded by the user's bash
 runuser -u "$user" -- env -i HOME="/home/$user" PATH=/usr/local/bin:/usr/bin:/bin:/usr/games \
     TZ=Asia/Tokyo LANG=tr_TR.UTF-8 LANGUAGE=tr bash -c 'umask 027 && cd "$1" && shift &&
         source .ci/workflows.sh && run_workflows "$@"' _ "$long" "${workflows[@]}"

@@ -9,6 +9,8 @@ part "a signed release as RELEASING.md makes it, checked as a user checks it, wi
 # release as the README shows, with a keyring and an rpm database of just
 # the release key, in a folder of the user's own. Once with each kind of
 # key that GnuPG makes by default, side by side.
+# RELEASING.md's and the README's lines are single-quoted: run as they are.
+# shellcheck disable=SC2016
 signed_release() {
     local at=$scratch/signed-$1
     mkdir "$at"
@@ -16,6 +18,7 @@ signed_release() {
     export GNUPGHOME=$at/maintainer-gnupg
     mkdir -m 700 "$GNUPGHOME"
     printf 'batch\npinentry-mode loopback\npassphrase a throwaway passphrase\n' >"$GNUPGHOME/gpg.conf"
+    # shellcheck disable=SC2034 # RELEASING.md's next line reads them
     NAME="hallo CI" EMAIL=hallo-ci@example.invalid ALGORITHM=$1
     as_releasing_runs 'gpg --quick-generate-key "$NAME <$EMAIL>" "$ALGORITHM" sign 2y'
     as_releasing_runs 'FINGERPRINT=$(gpg --with-colons --list-secret-keys "$EMAIL" | awk -F: '"'"'$1 == "fpr" { print $10; exit }'"'"')'
@@ -33,6 +36,7 @@ signed_release() {
     as_releasing_runs 'export HALLO_AUTHENTICODE_CA="$PWD/../root-ca.pem"'
     as_releasing_runs 'source .ci/workflows.sh && run_workflows $(package_workflows) source image checksums'
     gpgconf --kill gpg-agent
+    # shellcheck disable=SC2153 # RELEASING.md's line above set it
     fingerprint=$FINGERPRINT
 
     mkdir "$at/user"
@@ -54,7 +58,7 @@ signed_release() {
         [ "$out" = "$rpm: digests signatures OK" ] || { echo "rpmkeys -K: $out" >&2 && exit 1; }
     done
     as_readme_shows 'rpmkeys --dbpath "$PWD/rpmdb" -K hallo-'"$version"'-1.x86_64.rpm'
-    for zip in hallo-$version-windows-*.zip; do
+    for zip in "hallo-$version"-windows-*.zip; do
         cmake -E tar xf "$zip"
         exe=${zip%.zip}/bin/hallo.exe
         osslsigncode verify -CAfile CA.pem -in "$exe" >/dev/null ||
@@ -73,7 +77,7 @@ signed_release() {
 # keep it short. Both trees, and the key, go to $scratch/repository/.
 next_release() {
     local at=$1 next=$1/next
-    local -a rows
+    local -a rows packing
     export GNUPGHOME=$at/maintainer-gnupg
     export HALLO_SIGNING_KEY=$fingerprint
     cd "$at/checkout"
@@ -96,7 +100,8 @@ next_release() {
     mv changelog.new changelog
     cmake -P cmake/scripts/machines.cmake >/dev/null
     git -c user.name=CI -c user.email=ci@example.invalid commit --quiet --all -m "$next_version"
-    run_workflows $(package_workflows)
+    mapfile -t packing < <(package_workflows)
+    run_workflows "${packing[@]}"
     HALLO_REPOSITORY_URL=https://example.org/hallo HALLO_REPOSITORY_BASE=$at/checkout/build/repository \
         cmake --workflow --preset repository \
         >build/logs/repository.log 2>&1 || { cat build/logs/repository.log && exit 1; }

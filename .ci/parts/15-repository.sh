@@ -37,6 +37,7 @@ done >"$scratch/add-repository.sh"
 # installed from the repository, upgraded, and purged
 # (.ci/upgrade-in-root.sh).
 mirror=$(cmake -P cmake/scripts/fetch-sysroots.cmake -- mirror)
+# shellcheck disable=SC2016 # a hook's own $1, the root
 in_debian_root() {
     local suite=$1 arch=$2
     mmdebstrap --mode=root --variant=apt --architectures="$arch" --include=curl,gnupg \

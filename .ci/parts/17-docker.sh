@@ -36,7 +36,9 @@ containerd=$!
 stop_daemons() {
     local pid
     for pid in ${dockerd-} ${containerd-}; do
-        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+        if kill "$pid" 2>/dev/null; then
+            wait "$pid" 2>/dev/null || true
+        fi
     done
     dockerd="" containerd=""
 }
