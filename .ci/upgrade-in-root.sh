@@ -18,8 +18,9 @@ installed() {
 runs() {
     local status=0
     hallo >/tmp/stdout 2>/tmp/stderr || status=$?
-    cmp -s /tmp/stdout /tmp/report.txt && [ ! -s /tmp/stderr ] && [ "$status" = 1 ] ||
+    if ! cmp -s /tmp/stdout /tmp/report.txt || [ -s /tmp/stderr ] || [ "$status" != 1 ]; then
         fail "hallo $(installed) wrote $(od -c /tmp/stdout) $(cat /tmp/stderr), status $status"
+    fi
 }
 # The files the package has, folders left out.
 files() {

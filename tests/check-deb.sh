@@ -59,8 +59,8 @@ case $check in
         # executable's checks), and a package that asks for less than the
         # row says fails here, until the row says so too.
         libc=${1/.so./}
-        checker=$("$objdump" -p "$work/hallo-check" | newest_glibc)
-        newest=$(printf '%s\n' "$2" "$checker" | sort -V | tail -n 1)
+        checker_glibc=$("$objdump" -p "$work/hallo-check" | newest_glibc)
+        newest=$(printf '%s\n' "$2" "$checker_glibc" | sort -V | tail -n 1)
         expect "Depends, the row's C library at its symbol version, or the checker's" \
             "$libc (>= $newest)" "$(dpkg-deb --field "$deb" Depends)"
         ;;
@@ -108,7 +108,7 @@ case $check in
         [ ! -e "$root/usr/share/doc/hallo" ] || { echo "dpkg --remove left /usr/share/doc/hallo" && exit 1; }
         dpkg --purge hallo >/dev/null
         expect "what dpkg still knows of hallo after --purge" "" \
-            "$(ls "$root/var/lib/dpkg/info" | grep '^hallo[.:]' || true)"
+            "$(find "$root/var/lib/dpkg/info" -mindepth 1 -maxdepth 1 -name 'hallo[.:]*' -printf '%f\n' | sort)"
         expect "its status after --purge" "" \
             "$(dpkg --status hallo 2>/dev/null | grep '^Status:' || true)"
         ;;

@@ -64,7 +64,7 @@ case $check in
         # tables. A WebAssembly object has no such section: its linking
         # section lists the init functions (wabt's wasm-objdump reads it).
         expect_none "sections that run code before main" \
-            "$(printf '%s\n' "$sections" | grep -E '^\.(preinit_array|init_array|ctors|CRT\$X[CI])' || true)"
+            "$(printf '%s\n' "$sections" | grep -E '^\.(preinit_array|init_array|ctors|CRT[$]X[CI])' || true)"
         if [ "$format" = wasm ]; then
             expect_none "init functions, which run code before main" \
                 "$(wasm-objdump -x -j linking "$object" | sed -n 's/^ *- init functions \[count=\([1-9][0-9]*\)\]$/\1 of them/p')"
@@ -72,7 +72,7 @@ case $check in
         ;;
     no-exit-handlers)
         expect_none "sections that run code after main" \
-            "$(printf '%s\n' "$sections" | grep -E '^\.(fini_array|dtors|CRT\$X[PT])' || true)"
+            "$(printf '%s\n' "$sections" | grep -E '^\.(fini_array|dtors|CRT[$]X[PT])' || true)"
         # ARM's EABI registers a destructor with __aeabi_atexit.
         expect_none "calls that register code to run at exit" \
             "$(printf '%s\n' "$symbols" |

@@ -118,8 +118,9 @@ case $check in
         expect "entry point" '["/hallo"]' "$(jq -c .config.Entrypoint "$config")"
         expect "working folder" / "$(jq -r .config.WorkingDir "$config")"
         # As numbers: FROM scratch has no /etc/passwd to look a name up in.
-        [[ $user =~ ^[0-9]+:[0-9]+$ ]] && [[ $user != 0:* && $user != *:0 ]] ||
-            { echo "the image is to run as $user: not a UID:GID of which neither is root's" && exit 1; }
+        if ! [[ $user =~ ^[0-9]+:[0-9]+$ && $user != 0:* && $user != *:0 ]]; then
+            echo "the image is to run as $user: not a UID:GID of which neither is root's" && exit 1
+        fi
         expect "user" "$user" "$(jq -r .config.User "$config")"
         expect "labels" \
             "{\"org.opencontainers.image.licenses\":\"$licenses\",\"org.opencontainers.image.version\":\"$version\"}" \

@@ -348,7 +348,9 @@ case $check in
         rm -rf "$dir"
         must_fail env HALLO_REPOSITORY_BASE="$work/base" "$@" "$dir"
         said_folded "$message"
-        [ ! -e "$dir" ] && [ ! -e "$dir.new" ] || { echo "$dir is left" && exit 1; }
+        if [ -e "$dir" ] || [ -e "$dir.new" ]; then
+            echo "$dir is left" && exit 1
+        fi
         echo "refused: $message"
         ;;
     refuses)

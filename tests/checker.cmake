@@ -72,18 +72,8 @@ add_test(NAME "check: started with SIGPIPE ignored, every case still passes"
 # session of its own, ends with the case: once the checker is done, none of
 # it is left.
 add_test(NAME "check: what a case leaves running ends with it"
-  COMMAND "${BASH}" -c [[
-    set -eu
-    "$@" "$$" "$0" >/dev/null
-    left=()
-    for process in /proc/[0-9]*; do
-        [ "$(tr '\0' ' ' <"$process/cmdline" 2>/dev/null)" != "sleep 3600.$$ " ] || left+=("${process#/proc/}")
-    done
-    if [ "${#left[@]}" != 0 ]; then
-        echo "left running: ${left[*]}"
-        kill "${left[@]}"
-        exit 1
-    fi]] "$<TARGET_FILE:hallo>" ${checker} -- "${fixtures}/launchers/leaves-processes.sh")
+  COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-left-running.sh"
+    "$<TARGET_FILE:hallo>" ${checker} -- "${fixtures}/launchers/leaves-processes.sh")
 
 # What it refuses: status 2, and why, never a verdict passed off as the
 # program's.
@@ -134,23 +124,8 @@ foreach(row IN LISTS table_faults)
   set(fault "${CMAKE_MATCH_1}")
   string(REPLACE " " "-" folder "${fault}")
   add_test(NAME "check: a table with ${fault} stops it, with status 2"
-    COMMAND "${BASH}" -c [[
-      set -eu
-      copy=$1 edit=$2 data=$3 what=$4 checker=$5 table=$6/cases.txt hallo=$7
-      rm -rf "$copy"
-      mkdir -p "$copy/bin" "$copy/$data"
-      cp "$checker" "$copy/bin/"
-      cp "$table" "$copy/$data/"
-      sed -i "$edit" "$copy/$data/cases.txt"
-      # The first line of the copy that the edit changed or added.
-      line=$(diff "$table" "$copy/$data/cases.txt" | sed -n '1s/^[0-9,]*[ac]\([0-9]*\).*/\1/p')
-      [ -n "$line" ] || { echo "the edit changed nothing" && exit 1; }
-      status=0
-      out=$("$copy/bin/hallo-check" -- "$hallo" 2>&1) || status=$?
-      printf '%s\n' "$out"
-      [ "$status" = 2 ] || { echo "status $status, not 2" && exit 1; }
-      grep -qF "cases.txt:$line: $what" <<<"$out" || { echo "it does not say 'cases.txt:$line: $what'" && exit 1; }
-      ]] fault "${copies}/${folder}" "${CMAKE_MATCH_3}" "${check_data}" "${CMAKE_MATCH_2}"
+    COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-table-fault.sh"
+      "${copies}/${folder}" "${CMAKE_MATCH_3}" "${check_data}" "${CMAKE_MATCH_2}"
       "$<TARGET_FILE:hallo-check>" "${PROJECT_SOURCE_DIR}/check" "$<TARGET_FILE:hallo>")
 endforeach()
 

@@ -199,13 +199,8 @@ if(GIT)
   # The commit's files, in a repository of their own, as git would not clone
   # a checkout that another user owns, whatever it is told.
   add_test(NAME "release: a copy of the commit with a change"
-    COMMAND "${BASH}" -c [[rm -rf "$2" && mkdir -p "$2" &&
-      "$1" -c "safe.directory=$3" -C "$3" archive HEAD | tar -x -C "$2" &&
-      "$1" -C "$2" init --quiet && "$1" -C "$2" add --all &&
-      "$1" -C "$2" -c user.name=tests -c user.email=tests@example.invalid commit --quiet -m commit &&
-      echo '// changed' >>"$2/main.cpp" && "$4" -DSOURCE_DIR="$2" -DGIT="$1" -DOUTPUT="$5" -P "$6"]]
-      changed "${GIT}" "${changed}" "${PROJECT_SOURCE_DIR}" "${CMAKE_COMMAND}" "${changed_state}"
-      "${PROJECT_SOURCE_DIR}/cmake/source-state.cmake")
+    COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/changed-copy.sh" "${GIT}" "${changed}"
+      "${PROJECT_SOURCE_DIR}" "${CMAKE_COMMAND}" "${changed_state}" "${PROJECT_SOURCE_DIR}/cmake/source-state.cmake")
   set(refuses ${check_checksums} refuses-changes main.cpp)
   set(source_changed "${CMAKE_COMMAND}" "-DSOURCE_DIR=${changed}" "-DGIT=${GIT}"
     "-DDIRECTORY=${CMAKE_CURRENT_BINARY_DIR}/changed-source" ${HALLO_SOURCE_ARGUMENTS}

@@ -18,6 +18,7 @@ split_command() {
         shift
     done
     shift
+    # shellcheck disable=SC2034 # for the script that sources this
     command=("$@")
 }
 

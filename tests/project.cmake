@@ -22,19 +22,7 @@ foreach(row IN LISTS stale_cases)
   set(file "${CMAKE_MATCH_1}")
   add_test(NAME "project: a stale ${file} is named, with the command"
     COMMAND ${fails} "${file}: not what targets.txt and the version make. Write them with cmake -P cmake/scripts/machines.cmake"
-      "${BASH}" -c [[
-        set -eu
-        top=$1 copy=$2 file=$3 edit=$4
-        shift 4
-        rm -rf "$copy"
-        for name in $("$@" files)
-        do
-            mkdir -p "$(dirname "$copy/$name")"
-            cp "$top/$name" "$copy/$name"
-        done
-        sed -i "$edit" "$copy/$file"
-        ! cmp -s "$top/$file" "$copy/$file"
-        "$@" check "$copy"]] stale
+      "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-stale.sh"
       "${PROJECT_SOURCE_DIR}" "${copy}-${file}" "${file}" "${CMAKE_MATCH_2}" ${machines})
 endforeach()
 

@@ -10,13 +10,13 @@ set(copies "${CMAKE_CURRENT_BINARY_DIR}/sysroot-copies")
 set(lib "usr/${HALLO_GNU_TYPE}/lib")
 set(include "usr/${HALLO_GNU_TYPE}/include")
 # sysroot_case(NAME WHAT FAULT): on a copy of the sysroot in which the shell
-# command FAULT ran, the check fails and says WHAT. (No ";" in FAULT: CMake
-# would split it there.)
+# command FAULT ran (sysroot.sh), the check fails and says WHAT. (No ";" in
+# FAULT: CMake would split it there.)
 function(sysroot_case name what fault)
   set(copy "${copies}/${name}/${HALLO_GNU_TYPE}")
   add_test(NAME "sysroot: the check sees ${name}"
-    COMMAND ${fails} "${what}" "${BASH}" -c [[rm -rf "$1" && mkdir -p "$1" && cp -a "$2/." "$1" &&
-      (cd "$1" && eval "$3") && shift 3 && exec "$@"]] case "${copy}" "${sysroot}" "${fault}"
+    COMMAND ${fails} "${what}" "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/sysroot.sh" fault
+      "${copy}" "${sysroot}" "${fault}"
       "${CMAKE_COMMAND}" "-DSYSROOT=${copy}" "-DGNU_TYPE=${HALLO_GNU_TYPE}"
       -P "${PROJECT_SOURCE_DIR}/cmake/sysroot.cmake")
 endfunction()
@@ -38,13 +38,8 @@ endif()
 # and leaves that file as it was.
 set(sysroots "${CMAKE_COMMAND}" -P "${PROJECT_SOURCE_DIR}/cmake/scripts/fetch-sysroots.cmake" -- "${HALLO_GNU_TYPE}")
 add_test(NAME "sysroots: a lock that is a link is refused, and its file left as it was"
-  COMMAND "${BASH}" -c [=[dir=$1 && shift && rm -rf "$dir" && mkdir -p "$dir/cache" &&
-    echo kept >"$dir/file" && ln -s "$dir/file" "$dir/cache/.lock"
-    if out=$(HALLO_SYSROOTS="$dir/cache" "$@" 2>&1)
-    then echo "$out" && echo "the fetch took the lock" && exit 1
-    fi
-    echo "$out" && tr -s ' \n' ' ' <<<"$out" | grep -qF "is not a plain file" &&
-      [ "$(cat "$dir/file")" = kept ]]=] lock "${CMAKE_CURRENT_BINARY_DIR}/sysroot-lock" ${sysroots})
+  COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/sysroot.sh" lock-link
+    "${CMAKE_CURRENT_BINARY_DIR}/sysroot-lock" ${sysroots})
 # The fetch, under umask 000, makes nothing that others may write. The
 # pinned packages come from this build's cache, so nothing is fetched.
 sysroot_pins(pins "${HALLO_ROW_DEBIAN}" "${HALLO_ROW_LIBC}")
@@ -52,8 +47,6 @@ list(TRANSFORM pins REPLACE "^[0-9a-f]+  " "")
 get_filename_component(cache "${sysroot}" DIRECTORY)
 list(TRANSFORM pins PREPEND "${cache}/apt/debs/")
 add_test(NAME "sysroots: fetched under umask 000, nothing that others may write"
-  COMMAND "${BASH}" -c [[rm -rf "$1" && (umask 022 && mkdir -p "$1/apt/debs" && cp "${@:5}" "$1/apt/debs/") &&
-    (umask 000 && HALLO_SYSROOTS="$1" "$2" -P "$3" -- "$4") &&
-    writable=$(find "$1" ! -type l -perm /022) && echo "$writable" && [ -z "$writable" ]
-    ]] umask "${CMAKE_CURRENT_BINARY_DIR}/sysroot-umask" "${CMAKE_COMMAND}"
+  COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/sysroot.sh" umask
+    "${CMAKE_CURRENT_BINARY_DIR}/sysroot-umask" "${CMAKE_COMMAND}"
     "${PROJECT_SOURCE_DIR}/cmake/scripts/fetch-sysroots.cmake" "${HALLO_GNU_TYPE}" ${pins})

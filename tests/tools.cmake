@@ -43,6 +43,8 @@ if(NOT WIN32)
   # The manual pages' lint.
   list(APPEND programs MANDOC mandoc mandoc)
 endif()
+# The shell scripts' lint.
+list(APPEND programs SHELLCHECK shellcheck shellcheck)
 if(TARGET hallo-check AND NOT CMAKE_CROSSCOMPILING)
   # The launchers that the checker's own tests check.
   list(APPEND programs SETSID setsid util-linux XARGS xargs findutils PERL perl perl-base MAKE make make)
@@ -141,11 +143,7 @@ function(release_test name)
     COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/when-committed.sh" "${HALLO_SOURCE_STATE}" ${ARGN})
   set_tests_properties("${name}" PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()
-# (No ";" in these scripts: CMake would split them there.)
-set(when_stripped "${BASH}" -c [[case ",$1," in
-  *",$2,"*) shift 2 && exec "$@"
-  esac
-  echo "skipped: a $2 build is not stripped" && exit 77]] when-stripped "${stripped}" "$<CONFIG>")
+set(when_stripped "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/when-stripped.sh" "${stripped}" "$<CONFIG>")
 
 # How the tests start a program of this build: after TEST_LAUNCHER, and under
 # the cross-compiling emulator (Wine, qemu) when the build is for elsewhere.

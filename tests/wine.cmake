@@ -9,8 +9,7 @@ endif()
 
 # The server and the Windows services that wineboot starts stay in the
 # background: their streams go to a log, or CTest would wait for them.
-set(detached "${BASH}" -c [[log=$1 && shift && exec "$@" </dev/null >>"$log" 2>&1]]
-  detached "${CMAKE_CURRENT_BINARY_DIR}/wine.log")
+set(detached "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/wine.sh" detached "${CMAKE_CURRENT_BINARY_DIR}/wine.log")
 add_test(NAME "wine: make the prefix folder"
   COMMAND "${CMAKE_COMMAND}" -E make_directory "${WINE_PREFIX}")
 add_test(NAME "wine: start a server for the tests"
@@ -22,25 +21,7 @@ add_test(NAME "wine: set up the prefix"
 # cannot be in the build folder, as Wine's socket fails on a FUSE file
 # system): the tests remove it when they stop the server.
 add_test(NAME "wine: stop the server"
-  COMMAND "${BASH}" -c [[
-    set -eu
-    prefix=$1
-    shift
-    # The server quits by itself a minute after its last program, which a
-    # slow run of tests that need no Wine outlasts: then --kill finds none,
-    # and a second --kill must find none either.
-    if ! "$@" --kill && "$@" --kill 2>/dev/null
-    then
-        echo "wineserver --kill failed while its server ran" >&2
-        exit 1
-    fi
-    server=$(printf 'server-%x-%x' $(stat -c '%d %i' "$prefix"))
-    for folder in "${TMPDIR:-/tmp}"/wine-*/"$server"
-    do
-        [ -d "$folder" ] || continue
-        rm -rf "$folder"
-        rmdir "$(dirname "$folder")" 2>/dev/null || true
-    done]] stop-wine "${WINE_PREFIX}" ${WINE_ENV} "${WINESERVER}")
+  COMMAND "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/wine.sh" stop "${WINE_PREFIX}" ${WINE_ENV} "${WINESERVER}")
 set_tests_properties("wine: make the prefix folder" PROPERTIES
   FIXTURES_SETUP wine-folder)
 set_tests_properties("wine: start a server for the tests" PROPERTIES

@@ -1,7 +1,11 @@
+#!/bin/bash
+# shellcheck source=../common.sh
+source "$(dirname "$0")/../common.sh"
 part "every workflow, as root"
 # A clean slate, so every preset configures from scratch.
 rm -rf build
-dpkg_log_lines=$(cat /var/log/dpkg.log 2>/dev/null | wc -l)
+dpkg_log_lines=0
+[ ! -e /var/log/dpkg.log ] || dpkg_log_lines=$(wc -l </var/log/dpkg.log)
 run_workflows "${workflows[@]}"
 # The README's test command is one of them, run as a newcomer runs it.
 readme_has 'cmake --workflow --preset test'
@@ -28,5 +32,5 @@ fi
             *) echo "build/packages holds $file, which is no release file" >&2 && exit 1 ;;
         esac
     done
-    diff <(ls ./*.sha256 | sed 's|^\./||; s|\.sha256$||' | LC_ALL=C sort) <(awk '{ print $2 }' SHA256SUMS)
+    diff <(printf '%s\n' *.sha256 | sed 's|\.sha256$||' | LC_ALL=C sort) <(awk '{ print $2 }' SHA256SUMS)
 )

@@ -1,3 +1,6 @@
+#!/bin/bash
+# shellcheck source=../common.sh
+source "$(dirname "$0")/../common.sh"
 part "a file changed in a cached sysroot reaches no package"
 # A copy of the cache, as pinned when configure checks it; then one byte of
 # a start file changed before the build links: the link stops, naming the

@@ -1,3 +1,6 @@
+#!/bin/bash
+# shellcheck source=../common.sh
+source "$(dirname "$0")/../common.sh"
 part "Ninja and Ninja Multi-Config"
 # The generators most contributors set, as they set them: the tests pass,
 # and a multi-config build tests and packs the preset's configuration, into

@@ -1,3 +1,6 @@
+#!/bin/bash
+# shellcheck source=../common.sh
+source "$(dirname "$0")/../common.sh"
 part "linux32, in a locale that is not UTF-8"
 # Under a 32-bit personality the kernel says i686; the compiler still
 # makes x86-64 code, and the packages say so.

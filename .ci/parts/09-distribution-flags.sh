@@ -1,3 +1,6 @@
+#!/bin/bash
+# shellcheck source=../common.sh
+source "$(dirname "$0")/../common.sh"
 part "a distribution's flags"
 # Debian's packaging flags with all hardening, and what Ubuntu's compiler
 # turns on by itself. The program differs; its tests, the report among

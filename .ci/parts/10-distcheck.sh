@@ -1,3 +1,6 @@
+#!/bin/bash
+# shellcheck source=../common.sh
+source "$(dirname "$0")/../common.sh"
 part "the source tarball, without git: the distcheck"
 # The distcheck, with a git in front of the real one that fails if it is
 # run, and no SOURCE_DATE_EPOCH: the source tarball, unpacked read-only

@@ -1,3 +1,6 @@
+#!/bin/bash
+# shellcheck source=../common.sh
+source "$(dirname "$0")/../common.sh"
 part "the WebAssembly module, with binaryen installed, and as a user runs it"
 # clang runs binaryen's wasm-opt on the module after linking, where it is
 # installed: the module is the same bytes all the same.
@@ -27,8 +30,10 @@ apt_get remove -y binaryen
     for command in 'hallo-'"$version"'-wasi-wasm32/bin/hallo-wasi.cjs; echo " [status $?]"' \
         'npx --yes --package=./hallo-wasi-'"$version"'.tgz hallo-wasi; echo " [status $?]"'; do
         report=$(as_readme_shows "$command" 2>"$scratch/wasm.err")
-        [ "$report" = "$(cat "$top/tests/expected/report.txt") [status 1]" ] && [ ! -s "$scratch/wasm.err" ] ||
-            { echo "$command wrote: $report" && cat "$scratch/wasm.err" && exit 1; } >&2
+        if [ "$report" != "$(cat "$top/tests/expected/report.txt") [status 1]" ] || [ -s "$scratch/wasm.err" ]; then
+            { echo "$command wrote: $report" && cat "$scratch/wasm.err"; } >&2
+            exit 1
+        fi
     done
     as_readme_shows 'npm install --global ./hallo-wasi-'"$version"'.tgz'
     report=$(cd / && hallo-wasi; echo " [status $?]")

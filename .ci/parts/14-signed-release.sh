@@ -1,3 +1,6 @@
+#!/bin/bash
+# shellcheck source=../common.sh
+source "$(dirname "$0")/../common.sh"
 part "a signed release as RELEASING.md makes it, checked as a user checks it, with an Ed25519 key and with an RSA one"
 # RELEASING.md's lines as a release manager follows them, with throwaway
 # keys: a GnuPG home of the maintainer's own, whose configuration gives the
@@ -6,6 +9,8 @@ part "a signed release as RELEASING.md makes it, checked as a user checks it, wi
 # release as the README shows, with a keyring and an rpm database of just
 # the release key, in a folder of the user's own. Once with each kind of
 # key that GnuPG makes by default, side by side.
+# RELEASING.md's and the README's lines are single-quoted: run as they are.
+# shellcheck disable=SC2016
 signed_release() {
     local at=$scratch/signed-$1
     mkdir "$at"
@@ -13,6 +18,7 @@ signed_release() {
     export GNUPGHOME=$at/maintainer-gnupg
     mkdir -m 700 "$GNUPGHOME"
     printf 'batch\npinentry-mode loopback\npassphrase a throwaway passphrase\n' >"$GNUPGHOME/gpg.conf"
+    # shellcheck disable=SC2034 # RELEASING.md's next line reads them
     NAME="hallo CI" EMAIL=hallo-ci@example.invalid ALGORITHM=$1
     as_releasing_runs 'gpg --quick-generate-key "$NAME <$EMAIL>" "$ALGORITHM" sign 2y'
     as_releasing_runs 'FINGERPRINT=$(gpg --with-colons --list-secret-keys "$EMAIL" | awk -F: '"'"'$1 == "fpr" { print $10; exit }'"'"')'
@@ -29,18 +35,19 @@ signed_release() {
     as_releasing_runs 'export HALLO_AUTHENTICODE_CERT="$PWD/../code-signing.p12" HALLO_AUTHENTICODE_PASSWORD_FILE="$PWD/../code-signing.password"'
     as_releasing_runs 'export HALLO_AUTHENTICODE_CA="$PWD/../root-ca.pem"'
     as_releasing_runs 'source .ci/workflows.sh && run_workflows $(package_workflows) source image checksums'
+    # shellcheck disable=SC2153 # RELEASING.md's line above set it
+    fingerprint=$FINGERPRINT
     # The tag, as the release manager, whose name and address the key has.
     export GIT_COMMITTER_NAME=$NAME GIT_COMMITTER_EMAIL=$EMAIL
     as_releasing_runs 'VERSION=$(cmake -P cmake/scripts/machines.cmake -- version)'
     as_releasing_runs 'git tag --sign --local-user="$HALLO_SIGNING_KEY" --message="hallo $VERSION" "v$VERSION"'
     as_releasing_runs 'git tag --verify "v$VERSION"'
-    git verify-tag --raw "v$version" 2>&1 | grep -q "^\[GNUPG:\] VALIDSIG $FINGERPRINT " ||
-        { echo "the tag v$version is not signed by $FINGERPRINT" >&2 && exit 1; }
+    git verify-tag --raw "v$version" 2>&1 | grep -q "^\[GNUPG:\] VALIDSIG $fingerprint " ||
+        { echo "the tag v$version is not signed by $fingerprint" >&2 && exit 1; }
     [ "$(git rev-parse "v$version^{commit}")" = "$(git rev-parse HEAD)" ] ||
         { echo "the tag v$version does not name the commit that was packed" >&2 && exit 1; }
     unset GIT_COMMITTER_NAME GIT_COMMITTER_EMAIL
     gpgconf --kill gpg-agent
-    fingerprint=$FINGERPRINT
 
     mkdir "$at/user"
     cp build/packages/* "$at/user/"
@@ -61,7 +68,7 @@ signed_release() {
         [ "$out" = "$rpm: digests signatures OK" ] || { echo "rpmkeys -K: $out" >&2 && exit 1; }
     done
     as_readme_shows 'rpmkeys --dbpath "$PWD/rpmdb" -K hallo-'"$version"'-1.x86_64.rpm'
-    for zip in hallo-$version-windows-*.zip; do
+    for zip in "hallo-$version"-windows-*.zip; do
         cmake -E tar xf "$zip"
         exe=${zip%.zip}/bin/hallo.exe
         osslsigncode verify -CAfile CA.pem -in "$exe" >/dev/null ||
@@ -80,7 +87,7 @@ signed_release() {
 # keep it short. Both trees, and the key, go to $scratch/repository/.
 next_release() {
     local at=$1 next=$1/next
-    local -a rows
+    local -a rows packing
     export GNUPGHOME=$at/maintainer-gnupg
     export HALLO_SIGNING_KEY=$fingerprint
     cd "$at/checkout"
@@ -103,8 +110,8 @@ next_release() {
     mv changelog.new changelog
     cmake -P cmake/scripts/machines.cmake >/dev/null
     git -c user.name=CI -c user.email=ci@example.invalid commit --quiet --all -m "$next_version"
-    source .ci/workflows.sh
-    run_workflows $(package_workflows)
+    mapfile -t packing < <(package_workflows)
+    run_workflows "${packing[@]}"
     HALLO_REPOSITORY_URL=https://example.org/hallo HALLO_REPOSITORY_BASE=$at/checkout/build/repository \
         cmake --workflow --preset repository \
         >build/logs/repository.log 2>&1 || { cat build/logs/repository.log && exit 1; }
@@ -115,9 +122,6 @@ next_release() {
     printf '%s\n' "$fingerprint" >"$scratch/repository/fingerprint"
     echo "the repository of $version, and of $next_version added to it, signed with $fingerprint"
 }
-# The next patch release, and the first machine that runs only under qemu.
-next_version=$(awk -F. '{ print $1 "." $2 "." $3 + 1 }' <<<"$version")
-emulated=$(cmake -P cmake/scripts/machines.cmake -- column debian | grep -vx -e amd64 -e i386 | head -n 1)
 for algorithm in ed25519 rsa3072; do
     beside "signed-$algorithm" signed_release "$algorithm"
 done

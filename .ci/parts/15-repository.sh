@@ -1,3 +1,6 @@
+#!/bin/bash
+# shellcheck source=../common.sh
+source "$(dirname "$0")/../common.sh"
 part "the package repository in Debian 11, 12 and 13 roots, and with dnf, zypper and rpm: a release and its upgrade"
 # Another machine's programs run under qemu-user-static's binfmt handlers,
 # whose F flag lets the kernel find qemu inside a root or a container;
@@ -34,6 +37,7 @@ done >"$scratch/add-repository.sh"
 # installed from the repository, upgraded, and purged
 # (.ci/upgrade-in-root.sh).
 mirror=$(cmake -P cmake/scripts/fetch-sysroots.cmake -- mirror)
+# shellcheck disable=SC2016 # a hook's own $1, the root
 in_debian_root() {
     local suite=$1 arch=$2
     mmdebstrap --mode=root --variant=apt --architectures="$arch" --include=curl,gnupg \

@@ -1,3 +1,6 @@
+#!/bin/bash
+# shellcheck source=../common.sh
+source "$(dirname "$0")/../common.sh"
 part "the container image, with podman, runc and a registry"
 # Every platform with podman, straight from the archive, writes the report,
 # and podman passes on its status 1. podman has a configuration and a store
@@ -54,14 +57,10 @@ gives "$scratch/nothing" 1 runc run --bundle "$bundle" hallo-ci-missing
 # It serves plain HTTP on this machine alone, which skopeo and podman are
 # told in a drop-in of the machine's registries.conf for the while (skopeo
 # reads no other for root).
-printf 'version: 0.1\nstorage:\n  filesystem:\n    rootdirectory: %s\nhttp:\n  addr: 127.0.0.1:5000\n' \
-    "$scratch/registry" >"$scratch/registry.yml"
-docker-registry serve "$scratch/registry.yml" >"$scratch/registry.log" 2>&1 &
-registry=$!
 insecure=/etc/containers/registries.conf.d/zz-hallo-ci-localhost.conf
-trap 'kill "$registry" 2>/dev/null || true; cleanup' EXIT
+trap 'kill "${registry-}" 2>/dev/null || true; rm -f "$insecure"' EXIT
+serve_registry
 printf '[[registry]]\nlocation = "localhost:5000"\ninsecure = true\n' >"$insecure"
-wait_for_port 5000 "$registry" "$scratch/registry.log"
 publish="skopeo copy --all $image docker://REGISTRY/hallo:$version"
 readme_has "$publish"
 bash -c "${publish//REGISTRY/localhost:5000}"
@@ -72,4 +71,3 @@ gives tests/expected/report.txt 1 podman run --rm --platform "$foreign" "localho
 gives tests/expected/report.txt 1 podman run --rm --platform linux/amd64 "localhost:5000/hallo:$version"
 arch=$(podman image inspect --format '{{.Architecture}}' "localhost:5000/hallo:$version")
 [ "$arch" = amd64 ] || { echo "after --platform linux/amd64, the image is $arch" >&2 && exit 1; }
-unset CONTAINERS_CONF CONTAINERS_STORAGE_CONF

@@ -1,3 +1,6 @@
+#!/bin/bash
+# shellcheck source=../common.sh
+source "$(dirname "$0")/../common.sh"
 part "the container image, with Docker and containerd's ctr"
 # docker load reads the archive's manifest.json, and ctr its OCI layout, as
 # the README shows; Docker also runs another platform from the registry.
@@ -10,6 +13,7 @@ part "the container image, with Docker and containerd's ctr"
 # registry is on the loopback, which Docker takes plain HTTP from). Both
 # keep layers as plain copies, as podman's vfs does here.
 apt_get_install docker.io
+archive=build/packages/hallo-$version-oci.tar
 # Debian's docker, as the README's reader runs it, not another that the
 # machine may have earlier on PATH.
 export PATH=/usr/sbin:/usr/bin:$PATH
@@ -32,11 +36,13 @@ containerd=$!
 stop_daemons() {
     local pid
     for pid in ${dockerd-} ${containerd-}; do
-        kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
+        if kill "$pid" 2>/dev/null; then
+            wait "$pid" 2>/dev/null || true
+        fi
     done
     dockerd="" containerd=""
 }
-trap 'stop_daemons; kill "$registry" 2>/dev/null || true; cleanup' EXIT
+trap 'stop_daemons; kill "${registry-}" 2>/dev/null || true' EXIT
 wait_for_socket "$daemons/containerd.sock" "$containerd" "$daemons/containerd.log"
 dockerd --config-file "$daemons/docker.json" --containerd "$daemons/containerd.sock" \
     --data-root "$daemons/docker" --exec-root "$daemons/docker-run" --pidfile "$daemons/docker.pid" \
@@ -66,8 +72,10 @@ readme_has "docker run --rm --user 0:0 hallo:$version"
 gives tests/expected/report.txt 1 docker run --rm --user 0:0 "hallo:$version"
 gives "$scratch/terminal.txt" 1 docker run --rm -t "hallo:$version"
 checks_launcher docker env "PATH=$PATH" "DOCKER_HOST=$DOCKER_HOST" docker run --rm -i "hallo:$version"
-# Another platform, from the registry; as with podman, the name then stands
-# for the platform last pulled under it.
+# Another platform, from the registry that the last part published to,
+# served again; as with podman, the name then stands for the platform last
+# pulled under it.
+serve_registry
 readme_has "docker run --rm --platform PLATFORM REGISTRY/hallo:$version"
 for platform in "$foreign" linux/amd64; do
     gives tests/expected/report.txt 1 docker run --rm --platform "$platform" "localhost:5000/hallo:$version"
@@ -102,6 +110,4 @@ if grep -F " $daemons/" /proc/self/mountinfo >&2; then
     echo "the daemons left those mounted" >&2
     exit 1
 fi
-unset DOCKER_HOST CONTAINERD_ADDRESS CONTAINERD_NAMESPACE CONTAINERD_SNAPSHOTTER
 kill "$registry"
-rm "$insecure"

@@ -1,3 +1,6 @@
+#!/bin/bash
+# shellcheck source=../common.sh
+source "$(dirname "$0")/../common.sh"
 part "what the static program costs"
 # Its whole run, start to exit, in instructions (callgrind counts the same
 # on every run).

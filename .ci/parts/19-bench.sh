@@ -1,3 +1,6 @@
+#!/bin/bash
+# shellcheck source=../common.sh
+source "$(dirname "$0")/../common.sh"
 part "what a run costs, against the C reference"
 # The README's bench command ran with every workflow; its table, from its log.
 building_has 'cmake --workflow --preset bench'

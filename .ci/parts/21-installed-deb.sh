@@ -1,7 +1,12 @@
+#!/bin/bash
+# shellcheck source=../common.sh
+source "$(dirname "$0")/../common.sh"
 part "the native Debian package, installed onto this machine"
 # Last, onto this machine, as the README shows a user: install the native
 # package, run it, find its manual page, check launchers with its checker,
-# remove and purge it, and nothing of it is left.
+# remove and purge it, and nothing of it is left. The README's lines are
+# single-quoted: run as they are.
+# shellcheck disable=SC2016
 (
     cd build/packages
     files=$(dpkg-deb -c "hallo_${version}_amd64.deb" | awk '$1 !~ /^d/ { sub(/^\./, "", $NF); print $NF }')

@@ -1,3 +1,6 @@
+#!/bin/bash
+# shellcheck source=../common.sh
+source "$(dirname "$0")/../common.sh"
 part "every other Debian release, as a builder"
 await "${builders[@]}"
 # Each builder's buildah, given this machine's programs, makes this
