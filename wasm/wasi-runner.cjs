@@ -74,7 +74,9 @@ class Exit {
 }
 
 // The preview1 functions that this runner gives, each made for one module's
-// memory. A module sees only the standard streams, fds 0 to 2, with the
+// memory. Each takes every parameter of its WASI signature, used or not:
+// V8 makes one wrapper for each signature whose JavaScript function takes
+// as many parameters, and one more for each that takes fewer. A module sees only the standard streams, fds 0 to 2, with the
 // right to write and no other: the runner cannot seek (Node has no lseek),
 // and with no seek right a character device is a terminal to the C library,
 // which then writes it by lines.
@@ -115,7 +117,7 @@ const functions = {
         view.setUint32(stat + 20, 0, true);
         return 0;
     },
-    fd_seek: () => (fd) => (fd > 2 ? ERRNO.EBADF : NOTCAPABLE),
+    fd_seek: () => (fd, offset, whence, position) => (fd > 2 ? ERRNO.EBADF : NOTCAPABLE),
     fd_close: () => (fd) => {
         if (fd > 2) {
             return ERRNO.EBADF;
@@ -153,7 +155,7 @@ const functions = {
         view.setUint32(size, 0, true);
         return 0;
     },
-    environ_get: () => () => 0,
+    environ_get: () => (pointers, strings) => 0,
 };
 
 // The module's bytes, or the status of a failure. The file is opened without
