@@ -73,6 +73,10 @@ class Exit {
     }
 }
 
+// What every run calls is written as a function expression in parentheses,
+// (function NAME(...) {...}), which V8 compiles as it reads the file: any
+// other function it only skims then, and reads again on its first call.
+
 // The preview1 functions that this runner gives, each made for one module's
 // memory. Each takes every parameter of its WASI signature, used or not:
 // V8 makes one wrapper for each signature whose JavaScript function takes
@@ -81,57 +85,67 @@ class Exit {
 // and with no seek right a character device is a terminal to the C library,
 // which then writes it by lines.
 const functions = {
-    fd_write: (env) => (fd, iovs, count, written) => {
-        const view = env.view();
-        const buffers = [];
-        for (let i = 0; i < count; i++) {
-            const base = view.getUint32(iovs + 8 * i, true);
-            buffers.push(new Uint8Array(view.buffer, base, view.getUint32(iovs + 8 * i + 4, true)));
-        }
-        let n;
-        try {
-            n = fs.writevSync(fd, buffers);
-        } catch (e) {
-            return errno(e);
-        }
-        view.setUint32(written, n, true);
-        return 0;
-    },
-    fd_fdstat_get: (env) => (fd, stat) => {
-        if (fd > 2) {
-            return ERRNO.EBADF;
-        }
-        let st;
-        try {
-            st = fs.fstatSync(fd);
-        } catch (e) {
-            return errno(e);
-        }
-        const view = env.view();
-        view.setUint8(stat, st.isCharacterDevice() ? FILETYPE_CHARACTER_DEVICE :
-            st.isFile() ? FILETYPE_REGULAR_FILE : 0);
-        view.setUint16(stat + 2, 0, true);
-        view.setUint32(stat + 8, RIGHTS_FD_WRITE, true);
-        view.setUint32(stat + 12, 0, true);
-        view.setUint32(stat + 16, 0, true);
-        view.setUint32(stat + 20, 0, true);
-        return 0;
-    },
-    fd_seek: () => (fd, offset, whence, position) => (fd > 2 ? ERRNO.EBADF : NOTCAPABLE),
-    fd_close: () => (fd) => {
-        if (fd > 2) {
-            return ERRNO.EBADF;
-        }
-        try {
-            fs.closeSync(fd);
-        } catch (e) {
-            return errno(e);
-        }
-        return 0;
-    },
-    proc_exit: () => (status) => {
-        throw new Exit(status);
-    },
+    fd_write: (function (env) {
+        return (function fd_write(fd, iovs, count, written) {
+            const view = env.view();
+            const buffers = [];
+            for (let i = 0; i < count; i++) {
+                const base = view.getUint32(iovs + 8 * i, true);
+                buffers.push(new Uint8Array(view.buffer, base, view.getUint32(iovs + 8 * i + 4, true)));
+            }
+            let n;
+            try {
+                n = fs.writevSync(fd, buffers);
+            } catch (e) {
+                return errno(e);
+            }
+            view.setUint32(written, n, true);
+            return 0;
+        });
+    }),
+    fd_fdstat_get: (function (env) {
+        return (function fd_fdstat_get(fd, stat) {
+            if (fd > 2) {
+                return ERRNO.EBADF;
+            }
+            let st;
+            try {
+                st = fs.fstatSync(fd);
+            } catch (e) {
+                return errno(e);
+            }
+            const view = env.view();
+            view.setUint8(stat, st.isCharacterDevice() ? FILETYPE_CHARACTER_DEVICE :
+                st.isFile() ? FILETYPE_REGULAR_FILE : 0);
+            view.setUint16(stat + 2, 0, true);
+            view.setUint32(stat + 8, RIGHTS_FD_WRITE, true);
+            view.setUint32(stat + 12, 0, true);
+            view.setUint32(stat + 16, 0, true);
+            view.setUint32(stat + 20, 0, true);
+            return 0;
+        });
+    }),
+    fd_seek: (function () {
+        return (fd, offset, whence, position) => (fd > 2 ? ERRNO.EBADF : NOTCAPABLE);
+    }),
+    fd_close: (function () {
+        return (fd) => {
+            if (fd > 2) {
+                return ERRNO.EBADF;
+            }
+            try {
+                fs.closeSync(fd);
+            } catch (e) {
+                return errno(e);
+            }
+            return 0;
+        };
+    }),
+    proc_exit: (function () {
+        return (function proc_exit(status) {
+            throw new Exit(status);
+        });
+    }),
     // Each string NUL-terminated, as the C library reads them.
     args_sizes_get: (env) => (count, size) => {
         const view = env.view();
@@ -161,7 +175,7 @@ const functions = {
 // The module's bytes, or the status of a failure. The file is opened without
 // blocking and then asked what it is, so that a FIFO with no writer is
 // refused at once rather than waited on, and what is checked is what is read.
-function read(path) {
+const read = (function read(path) {
     const name = JSON.stringify(String(path));
     let fd;
     try {
@@ -189,19 +203,19 @@ function read(path) {
     } finally {
         fs.closeSync(fd);
     }
-}
+});
 
 // Runs the module at PATH with ARGS, and gives its status, or one of the
 // runner's own.
-function runWasiCommand(path, args, argv0 = String(path)) {
+const runWasiCommand = (function runWasiCommand(path, args, argv0 = String(path)) {
     try {
         return run(path, args, argv0);
     } catch (e) {
         return fail(RUNNER, `internal error: ${describe(e)}`);
     }
-}
+});
 
-function run(path, args, argv0) {
+const run = (function run(path, args, argv0) {
     const major = Number(process.versions.node.split('.')[0]);
     if (!(major >= NODE_MAJOR)) {
         return fail(RUNNER, `needs Node ${NODE_MAJOR} or newer, and this is ${process.versions.node}`);
@@ -217,7 +231,9 @@ function run(path, args, argv0) {
         get args() {
             return encoded || (encoded = [argv0, ...args].map((arg) => Buffer.from(arg)));
         },
-        view: () => new DataView(memory.buffer),
+        view: (function view() {
+            return new DataView(memory.buffer);
+        }),
     };
     let instance;
     try {
@@ -258,7 +274,7 @@ function run(path, args, argv0) {
     }
     // _start returned: the status is 0, as a C main returning 0 gives.
     return 0;
-}
+});
 
 module.exports = { runWasiCommand };
 
