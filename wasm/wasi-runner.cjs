@@ -192,9 +192,11 @@ const read = (function read(path) {
             return fail(CANNOT_READ, `cannot read ${name}: larger than ${MAX_BYTES} bytes`);
         }
         // A file that grows meanwhile is read no further than its size was.
+        // readvSync, not readSync: its checks of the arguments are those
+        // that fd_write's writevSync compiles in every run anyway.
         const bytes = new Uint8Array(st.size);
         let n = 0, got;
-        while (n < bytes.length && (got = fs.readSync(fd, bytes, n, bytes.length - n, null)) > 0) {
+        while (n < bytes.length && (got = fs.readvSync(fd, [bytes.subarray(n)])) > 0) {
             n += got;
         }
         return bytes.subarray(0, n);
