@@ -280,12 +280,15 @@ const run = (function run(path, args, argv0) {
 
 module.exports = { runWasiCommand };
 
+// The process exits at once with the status: every write, the module's and
+// the runner's, is synchronous and done by then, and what Node would do on
+// the way out of a script that ends is work for nothing.
 if (require.main === module) {
     if (COMMAND) {
-        process.exitCode = runWasiCommand(`${__dirname}/${COMMAND}.wasm`, process.argv.slice(2), COMMAND);
+        process.exit(runWasiCommand(`${__dirname}/${COMMAND}.wasm`, process.argv.slice(2), COMMAND));
     } else {
         const [path, ...args] = process.argv.slice(2);
-        process.exitCode = path === undefined ?
-            fail(RUNNER, 'usage: wasi-runner.cjs MODULE.wasm [ARG...]') : runWasiCommand(path, args);
+        process.exit(path === undefined ?
+            fail(RUNNER, 'usage: wasi-runner.cjs MODULE.wasm [ARG...]') : runWasiCommand(path, args));
     }
 }
