@@ -12,6 +12,12 @@ if(NOT CMAKE_SYSTEM_NAME STREQUAL "WASI")
   return()
 endif()
 include("${CMAKE_CURRENT_LIST_DIR}/write-changed.cmake")
+
+# The program prints integers only: wasi-libc's printf without floating
+# point, whose library goes before libc.a on the link, takes that much less
+# for Node to compile on every run. A %f in a format would trap, with
+# wasi-libc's own message.
+target_link_libraries(hallo PRIVATE c-printscan-no-floating-point)
 require_programs("The WebAssembly page" PROGRAMS NPM npm npm)
 
 set(HALLO_WEB "${PROJECT_BINARY_DIR}/web")
