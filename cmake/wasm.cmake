@@ -18,6 +18,21 @@ include("${CMAKE_CURRENT_LIST_DIR}/write-changed.cmake")
 # for Node to compile on every run. A %f in a format would trap, with
 # wasi-libc's own message.
 target_link_libraries(hallo PRIVATE c-printscan-no-floating-point)
+
+# The release module is binaryen's wasm-opt -Oz of the one that wasm-ld
+# links, which is kept beside it as hallo.linked.wasm for the tests to check
+# alike: a third of the functions, and that much less for Node to compile on
+# every run. The link's output is moved aside first, so that a wasm-opt that
+# fails leaves no hallo.wasm, and the next build links again. wasm-opt
+# writes no name section and no other custom section unless asked (-g), and
+# its bytes depend on nothing but the module and its own version.
+set(HALLO_LINKED_MODULE "${PROJECT_BINARY_DIR}/hallo.linked.wasm")
+list(JOIN HALLO_STRIPPED_CONFIGS "," optimised)
+add_custom_command(TARGET hallo POST_BUILD
+  COMMAND "$<$<CONFIG:${optimised}>:${CMAKE_COMMAND};-E;rename;$<TARGET_FILE:hallo>;${HALLO_LINKED_MODULE}>"
+  COMMAND "$<$<CONFIG:${optimised}>:${WASM_OPT};-Oz;${HALLO_LINKED_MODULE};-o;$<TARGET_FILE:hallo>>"
+  COMMAND_EXPAND_LISTS
+  VERBATIM)
 require_programs("The WebAssembly page" PROGRAMS NPM npm npm)
 
 set(HALLO_WEB "${PROJECT_BINARY_DIR}/web")

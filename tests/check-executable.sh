@@ -127,6 +127,11 @@ case $check in
         expect "what the module exports" "$(printf '%s\n' "$@" | LC_ALL=C sort)" \
             "$(wasm-objdump -x -j Export "$executable" | sed -n 's/^ - .* -> "\(.*\)"$/\1/p' | LC_ALL=C sort)"
         ;;
+    wasm-valid)
+        # wabt's wasm-validate has nothing to say of the module.
+        out=$(wasm-validate "$executable" 2>&1) || { printf '%s\n' "$out" && echo "got: not a valid module" && exit 1; }
+        expect "what wasm-validate says" "" "$out"
+        ;;
     stripped)
         # A linked WebAssembly module has no symbol table: it keeps its
         # names and the compilers' in custom sections (name, producers),

@@ -6,6 +6,30 @@ if(NOT CMAKE_SYSTEM_NAME STREQUAL "WASI")
   return()
 endif()
 
+# The module as wasm-ld links it, beside the one that wasm-opt makes of it:
+# the release module is checked as every program is (executables.cmake; what
+# it imports and exports, and installed, that it has no custom section), and
+# the linked one alike; wasm-validate has nothing to say of either. A build
+# that is not an optimised one has no linked module beside its own.
+add_test(NAME "executable: wasm-valid"
+  COMMAND ${check_executable} wasm-valid "$<TARGET_FILE:hallo>")
+foreach(check IN ITEMS wasm-valid wasm-imports wasm-exports stripped)
+  set(test "linked executable: ${check}")
+  add_test(NAME "${test}"
+    COMMAND ${when_stripped} ${check_executable} ${check} "${HALLO_LINKED_MODULE}" ${executable_args_${check}})
+  set_tests_properties("${test}" PROPERTIES SKIP_RETURN_CODE 77)
+endforeach()
+# wasm-valid is not blind: a module whose function returns no value for the
+# i32 its type promises, which wat2wasm writes when told not to check.
+add_custom_command(OUTPUT invalid.wasm
+  COMMAND "${WAT2WASM}" --no-check "${CMAKE_CURRENT_SOURCE_DIR}/fixtures/invalid.wat" -o invalid.wasm
+  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/fixtures/invalid.wat"
+  VERBATIM)
+add_custom_target(invalid_module ALL DEPENDS invalid.wasm)
+add_test(NAME "executable: wasm-valid sees a module that is not valid"
+  COMMAND ${fails} "got: not a valid module"
+    ${check_executable} wasm-valid "${CMAKE_CURRENT_BINARY_DIR}/invalid.wasm")
+
 set(fixtures "${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
 foreach(module IN ITEMS trap no-start imports-path-open)
   add_custom_command(OUTPUT "${module}.wasm"
@@ -47,6 +71,12 @@ runner_case("a Node too old"                    125 "needs Node 20" "${NODE}" --
 if(NOT HALLO_TEST_PACKAGES)
   return()
 endif()
+# The packages hold the module that wasm-opt made, in each place.
+foreach(file IN ITEMS bin/hallo.wasm share/hallo/web/hallo.wasm)
+  add_test(NAME "${kind}: ${file} is the optimised module"
+    COMMAND ${check_archive} runs "${archive}" "${CMAKE_COMMAND}" cmp "@/${file}" "$<TARGET_FILE:hallo>")
+  set_tests_properties("${kind}: ${file} is the optimised module" PROPERTIES FIXTURES_REQUIRED packed)
+endforeach()
 set(npm_package "${packed}/${HALLO_NPM_FILE}")
 set(check_npm "${BASH}" "${CMAKE_CURRENT_SOURCE_DIR}/check-npm.sh")
 set(prefix "${CMAKE_CURRENT_BINARY_DIR}/npm-prefix")
@@ -62,6 +92,10 @@ set_tests_properties("npm: contents" PROPERTIES FIXTURES_REQUIRED packed)
 add_test(NAME "npm: the installed hallo-wasi passes every case"
   COMMAND ${hallo_check} -- "${prefix}/node_modules/.bin/hallo-wasi")
 set_tests_properties("npm: the installed hallo-wasi passes every case" PROPERTIES
+  FIXTURES_REQUIRED npm-installed)
+add_test(NAME "npm: the installed hallo.wasm is the optimised module"
+  COMMAND cmp "${prefix}/node_modules/hallo-wasi/hallo.wasm" "$<TARGET_FILE:hallo>")
+set_tests_properties("npm: the installed hallo.wasm is the optimised module" PROPERTIES
   FIXTURES_REQUIRED npm-installed)
 add_test(NAME "npm: npx runs hallo-wasi from the file"
   COMMAND ${check_npm} npx "${npm_package}" ${hallo_check} --case no-arguments --)

@@ -1,24 +1,22 @@
 #!/bin/bash
 # shellcheck source=../common.sh
 source "$(dirname "$0")/../common.sh"
-part "the WebAssembly module, with binaryen installed, and as a user runs it"
-# clang runs binaryen's wasm-opt on the module after linking, where it is
-# installed: the module is the same bytes all the same.
-apt_get install -y binaryen
-clone "$scratch/binaryen"
+part "the WebAssembly module, built again, and as a user runs it"
+# Another clone builds the same module, wasm-opt's step and all, and the same
+# packages.
+clone "$scratch/wasi-again"
 # As a builder whose home is its own: the whole workflow, its tests and
 # packing among them, leaves that home as it was, as what a tool keeps for
 # its user goes to the build folder.
 home=$scratch/builder-home
 mkdir "$home"
 touch "$home/.profile"
-(cd "$scratch/binaryen" && HOME=$home run_workflows wasi)
+(cd "$scratch/wasi-again" && HOME=$home run_workflows wasi)
 left=$(cd "$home" && find . -mindepth 1 ! -name .profile)
 [ -z "$left" ] || { echo "the wasi workflow left in the builder's home: $left" >&2 && exit 1; }
 echo "the wasi workflow left the builder's home as it was"
-cmp build/wasi/hallo.wasm "$scratch/binaryen/build/wasi/hallo.wasm"
-same_packages "$scratch/binaryen"
-apt_get remove -y binaryen
+cmp build/wasi/hallo.wasm "$scratch/wasi-again/build/wasi/hallo.wasm"
+same_packages "$scratch/wasi-again"
 # The tar.gz's runner, npx and a global install of the npm package, and the
 # page served as the README shows, each as a user runs them.
 (

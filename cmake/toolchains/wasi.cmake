@@ -1,6 +1,7 @@
 # Builds the program as a WASI command module, hallo.wasm, with Debian's
 # clang for wasm32-wasi, lld (wasm-ld), wasi-libc and libclang-rt-dev-wasm32
-# (libc++-dev-wasm32 and libc++abi-dev-wasm32 for the tests' C++), of the
+# (libc++-dev-wasm32 and libc++abi-dev-wasm32 for the tests' C++), and
+# binaryen's wasm-opt for the release module, with clang and lld of the
 # LLVM version that the builder's Debian has (builders.txt), and runs what it
 # builds under Node with the project's runner, wasm/wasi-runner.cjs, which
 # gives a module its WASI functions itself. CMake 3.25 knows no WASI system:
@@ -31,6 +32,7 @@ require_programs("This WebAssembly build" TOOLCHAIN PROGRAMS
   WASI_CXX "clang++-${llvm}" "clang-${llvm}"
   WASM_LD "wasm-ld-${llvm}" "lld-${llvm}"
   NODE node nodejs
+  WASM_OPT wasm-opt binaryen
   FILES
   WASI_LIBC /usr/lib/wasm32-wasi/libc.a wasi-libc
   WASI_BUILTINS "${builtins}" "libclang-rt-${llvm}-dev-wasm32"
@@ -47,9 +49,12 @@ set(CMAKE_CROSSCOMPILING_EMULATOR "${NODE}" "${CMAKE_CURRENT_LIST_DIR}/../../was
 
 # clang runs binaryen's wasm-opt on the linked module whenever the link
 # line's last -O level is above 0 and wasm-opt is installed (clang looks in
-# its own folder, /usr/bin, whatever PATH says), so the bytes would depend on
-# whether binaryen is installed. The link rule puts -O0 after every flag: the
-# wasm-ld command is the same with it, as the objects are compiled already.
+# its own folder, /usr/bin, whatever PATH says), with options of its own
+# that differ from one clang to another. The link rule puts -O0 after every
+# flag, so that clang never does: the wasm-ld command is the same with it,
+# as the objects are compiled already, and the one wasm-opt that the
+# release module goes through is the build's own step (cmake/wasm.cmake),
+# the WASM_OPT found here.
 set(CMAKE_CXX_LINK_EXECUTABLE
   "<CMAKE_CXX_COMPILER> <FLAGS> <CMAKE_CXX_LINK_FLAGS> <LINK_FLAGS> -O0 <OBJECTS> -o <TARGET> <LINK_LIBRARIES>")
 
