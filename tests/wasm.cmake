@@ -9,11 +9,13 @@ endif()
 # The module as wasm-ld links it, beside the one that wasm-opt makes of it:
 # the release module is checked as every program is (executables.cmake; what
 # it imports and exports, and installed, that it has no custom section), and
-# the linked one alike; wasm-validate has nothing to say of either. A build
-# that is not an optimised one has no linked module beside its own.
+# the linked one alike but for the custom sections, as Debian 13's wasm-ld
+# keeps target_features through --strip-all (which wasm-opt leaves out);
+# wasm-validate has nothing to say of either. A build that is not an
+# optimised one has no linked module beside its own.
 add_test(NAME "executable: wasm-valid"
   COMMAND ${check_executable} wasm-valid "$<TARGET_FILE:hallo>")
-foreach(check IN ITEMS wasm-valid wasm-imports wasm-exports stripped)
+foreach(check IN ITEMS wasm-valid wasm-imports wasm-exports)
   set(test "linked executable: ${check}")
   add_test(NAME "${test}"
     COMMAND ${when_stripped} ${check_executable} ${check} "${HALLO_LINKED_MODULE}" ${executable_args_${check}})
