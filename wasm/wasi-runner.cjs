@@ -80,10 +80,11 @@ class Exit {
 // The preview1 functions that this runner gives, each made for one module's
 // memory. Each takes every parameter of its WASI signature, used or not:
 // V8 makes one wrapper for each signature whose JavaScript function takes
-// as many parameters, and one more for each that takes fewer. A module sees only the standard streams, fds 0 to 2, with the
-// right to write and no other: the runner cannot seek (Node has no lseek),
-// and with no seek right a character device is a terminal to the C library,
-// which then writes it by lines.
+// as many parameters, and one more for each that takes fewer. A module
+// sees only the standard streams, fds 0 to 2, with the right to write and
+// no other: the runner cannot seek (Node has no lseek), and with no seek
+// right a character device is a terminal to the C library, which then
+// writes it by lines.
 const functions = {
     fd_write: (function (env) {
         return (function fd_write(fd, iovs, count, written) {
