@@ -278,22 +278,11 @@ foreach(annotation IN LISTS annotations)
   string(REGEX MATCH "^([^=]+)=(.*)$" pair "${annotation}")
   string(JSON json SET "${json}" "${CMAKE_MATCH_1}" "\"${CMAKE_MATCH_2}\"")
 endforeach()
+jq_blob(index_digest ".annotations = $annotations" --argjson annotations "${json}"
+  "sha256:${index_blob}")
+string(REPLACE "sha256:" "" index_digest_hex "${index_digest}")
 execute_process(
-  COMMAND "${JQ}" -r ".manifests[0].digest" "${layout}/index.json"
-  OUTPUT_VARIABLE old
-  OUTPUT_STRIP_TRAILING_WHITESPACE
-  COMMAND_ERROR_IS_FATAL ANY)
-string(REPLACE "sha256:" "${layout}/blobs/sha256/" old "${old}")
-execute_process(
-  COMMAND "${JQ}" -cjS --argjson annotations "${json}" ".annotations = $annotations" "${old}"
-  OUTPUT_FILE "${layout}/index.new"
-  COMMAND_ERROR_IS_FATAL ANY)
-file(SHA256 "${layout}/index.new" sha256)
-file(SIZE "${layout}/index.new" size)
-file(RENAME "${layout}/index.new" "${layout}/blobs/sha256/${sha256}")
-file(REMOVE "${old}")
-execute_process(
-  COMMAND "${JQ}" -cj --arg digest "sha256:${sha256}" --argjson size "${size}"
+  COMMAND "${JQ}" -cj --arg digest "${index_digest}" --argjson size "${index_digest_size}"
     ".manifests[0].digest = $digest | .manifests[0].size = $size" "${layout}/index.json"
   OUTPUT_FILE "${layout}/index.json.new"
   COMMAND_ERROR_IS_FATAL ANY)
@@ -307,7 +296,7 @@ file(RENAME "${layout}/index.json.new" "${layout}/index.json")
 # its platform: so the list holds the first row's platform's image alone,
 # named as the index is, and the other platforms come from a registry.
 execute_process(
-  COMMAND "${JQ}" -r ".manifests[0].digest" "${layout}/blobs/sha256/${sha256}"
+  COMMAND "${JQ}" -r ".manifests[0].digest" "${blobs}/${index_digest_hex}"
   OUTPUT_VARIABLE first
   OUTPUT_STRIP_TRAILING_WHITESPACE
   COMMAND_ERROR_IS_FATAL ANY)
