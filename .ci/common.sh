@@ -7,9 +7,10 @@
 #   HALLO_CI_SHM      a scratch folder on tmpfs (as $shm), for another user
 # and gives the part: errexit and nounset, the checkout's top as the
 # current folder ($top), the part's name (part), waiting for a server, the
-# jobs beside the parts (beside, await), the facts that part 01 works out
-# once (record_facts), the CI user, the other builders, how a run and the
-# packages are compared, and the texts' and the workflows' functions.
+# jobs beside the parts (beside, await), the facts that the install part
+# works out once (record_facts), the CI user, the other builders, how a run
+# and the packages are compared, and the texts' and the workflows'
+# functions.
 set -eu
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$top"
@@ -126,8 +127,9 @@ stop_beside() {
     done
 }
 
-# What part 01 works out, once cmake is installed (record_facts), and every
-# later part reads from $scratch/facts/ as it sources this:
+# What the install part (.ci/parts/01-install.sh) works out, once cmake is
+# installed (record_facts), and every later part reads from $scratch/facts/
+# as it sources this:
 #   workflows     every workflow, in the order CMakePresets.json gives
 #                 them, but the distcheck, which runs the package workflows
 #                 again from the source tarball and has a part of its own.
@@ -136,7 +138,8 @@ stop_beside() {
 #   version       the version, as the rows have it
 #   foreign       a platform of the image that is not this machine's
 #   next_version  the next patch release, which the signed release's
-#                 repository adds (parts 14 and 15)
+#                 repository adds (the parts of the signed release and of
+#                 the package repository)
 #   emulated      the first machine, by its Debian architecture, that runs
 #                 here only under qemu
 facts=$scratch/facts
@@ -160,7 +163,7 @@ if [ -e "$facts/emulated" ]; then
     next_version=$(cat "$facts/next_version")
     emulated=$(cat "$facts/emulated")
 fi
-# The user that builds as someone other than root (part 01 makes it), and
+# The user that builds as someone other than root (the install part makes it), and
 # every other Debian release that builds everything, as builder-CODENAME,
 # each the name of its job beside the parts (.ci/builder).
 # shellcheck disable=SC2034 # the parts that source this read them
