@@ -24,11 +24,12 @@ target_link_libraries(hallo PRIVATE c-printscan-no-floating-point)
 # alike: a third of the functions, and that much less for Node to compile on
 # every run. The link's output is moved aside first, so that a wasm-opt that
 # fails leaves no hallo.wasm, and the next build links again. wasm-opt
-# writes no name section unless asked (-g); Debian 13's wasm-ld keeps its
+# writes no name section unless asked (-g). Debian 13's wasm-ld keeps its
 # target_features section through --strip-all, which tells wasm-opt what the
 # module may use and is then left out, as the module needs no custom
-# section (the pass named first, as wasm-opt runs its passes in the order
-# given, and -Oz otherwise makes other bytes). Its bytes depend on nothing but the module and its own version.
+# section: that pass is named first, as wasm-opt runs its passes in the
+# order given, and after -Oz it makes other bytes. The module's bytes depend
+# on nothing but wasm-ld's module and wasm-opt's version.
 set(HALLO_LINKED_MODULE "${PROJECT_BINARY_DIR}/hallo.linked.wasm")
 list(JOIN HALLO_STRIPPED_CONFIGS "," optimised)
 add_custom_command(TARGET hallo POST_BUILD
