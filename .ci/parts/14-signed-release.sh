@@ -95,6 +95,8 @@ next_release() {
     clone "$next"
     cd "$next"
     sed -i "s/^  VERSION $version\$/  VERSION $next_version/" CMakeLists.txt
+    [ "$(cmake -P cmake/scripts/machines.cmake -- version)" = "$next_version" ] ||
+        { echo "CMakeLists.txt's VERSION line is not where the bump looks for it" >&2 && exit 1; }
     mapfile -t rows < <(printf '%s\n' amd64 "$emulated")
     awk -v keep="${rows[*]}" 'BEGIN { split(keep, k, " "); for (i in k) wanted[k[i]] = 1 }
         /^# target / { header = 1; print; next }
