@@ -21,7 +21,7 @@ package_workflows() {
 # its builds, and as HALLO_JOBS, which the test presets give ctest. A
 # small machine so runs everything, slower.
 run_workflows() {
-    local workflow jobs side share pid failed=() after=() queue=()
+    local workflow jobs side share pipe fd failed=() after=() queue=()
     local -A running=()
     jobs=${HALLO_JOBS:-$(nproc)}
     if ! [[ $jobs =~ ^[1-9][0-9]*$ ]]; then
@@ -37,17 +37,33 @@ run_workflows() {
     done
     side=$((${#queue[@]} < jobs ? ${#queue[@]} : jobs))
     share=$((side > 0 ? jobs / side : jobs))
+    # Each workflow, as it ends, writes its shell's pid and its status to a
+    # pipe that this shell holds open for both reading and writing, so that
+    # no line is lost and no read sees its end. Bash's own record of ended
+    # jobs is no base: "wait -n PID..." refuses, as no such job, one that
+    # bash has already set aside, and would wait so for ever.
+    pipe=$(mktemp -d)
+    mkfifo "$pipe/ended"
+    exec {fd}<>"$pipe/ended"
+    rm -r "$pipe"
     for workflow in "${queue[@]}"; do
         while [ "${#running[@]}" -ge "$side" ]; do
             wait_for_workflow
         done
-        CMAKE_BUILD_PARALLEL_LEVEL=$share HALLO_JOBS=$share \
-            cmake --workflow --preset "$workflow" >"build/logs/$workflow.log" 2>&1 &
+        {
+            status=0
+            CMAKE_BUILD_PARALLEL_LEVEL=$share HALLO_JOBS=$share \
+                cmake --workflow --preset "$workflow" >"build/logs/$workflow.log" 2>&1 {fd}>&- ||
+                status=$?
+            echo "$BASHPID $status" >&"$fd"
+            exit "$status"
+        } &
         running[$!]=$workflow
     done
     while [ "${#running[@]}" -gt 0 ]; do
         wait_for_workflow
     done
+    exec {fd}>&-
     if [ "${#failed[@]}" = 0 ]; then
         for workflow in "${after[@]}"; do
             CMAKE_BUILD_PARALLEL_LEVEL=$jobs HALLO_JOBS=$jobs \
@@ -64,10 +80,27 @@ run_workflows() {
 }
 
 # wait_for_workflow, in run_workflows: waits for one of its running
-# workflows to end, and notes it among the failed where it failed.
+# workflows to end, and notes it among the failed where it failed. A
+# workflow whose shell was killed before it could write its line ends by
+# its exit status, which a look every 10 s finds.
 wait_for_workflow() {
-    local status=0 pid
-    wait -n -p pid "${!running[@]}" || status=$?
-    [ "$status" = 0 ] || failed+=("${running[$pid]}")
-    unset "running[$pid]"
+    local pid status
+    while :; do
+        if read -r -t 10 -u "$fd" pid status; then
+            # The line of one found ended by that look already counted.
+            [ -n "${running[$pid]+set}" ] || continue
+            wait "$pid" 2>/dev/null || true
+        else
+            for pid in "${!running[@]}"; do
+                ! kill -0 "$pid" 2>/dev/null || continue
+                status=0
+                wait "$pid" 2>/dev/null || status=$?
+                break
+            done
+            [ -n "${status-}" ] || continue
+        fi
+        [ "$status" = 0 ] || failed+=("${running[$pid]}")
+        unset "running[$pid]"
+        return
+    done
 }
