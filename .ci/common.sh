@@ -72,11 +72,15 @@ serve_registry() {
 # group (NAME.pid) and, once it ends, its status (NAME.status) in
 # $scratch/beside/; await NAME..., in that part or a later one, waits for
 # each, and shows its log if it failed or ended with no status, else its
-# last line. COMMAND may be a shell function of the part. While a job runs,
+# last line; a job that still runs $beside_limit s after it started has
+# hung, and await stops it, shows its log and fails, so that a hang ends CI
+# well within its time, saying where. COMMAND may be a shell function of
+# the part. While a job runs,
 # it holds the lock of NAME.lock, which await waits for (the lock is taken
 # before the job starts, and goes when it ends however it ends, a kill
 # included); stop_beside, as CI ends, kills whole every job that still runs.
 beside_dir=$scratch/beside
+beside_limit=2700
 beside() {
     local name=$1 lock fd
     shift
@@ -85,6 +89,7 @@ beside() {
     [ ! -e "$lock" ] || { echo "beside: a job named $name was started already" >&2 && exit 1; }
     exec {fd}>"$lock"
     flock "$fd"
+    date +%s >"$beside_dir/$name.start"
     # Job control, on while it starts, gives the job its process group.
     set -m
     (
@@ -99,23 +104,42 @@ beside() {
     exec {fd}>&-
 }
 await() {
-    local name status
+    local name status left
     for name in "$@"; do
         [ -e "$beside_dir/$name.lock" ] || { echo "await: no job named $name was started beside" >&2 && exit 1; }
-        flock "$beside_dir/$name.lock" true
+        left=$(($(cat "$beside_dir/$name.start") + beside_limit - $(date +%s)))
+        if ! flock --wait "$((left > 0 ? left : 0))" "$beside_dir/$name.lock" true; then
+            kill -- "-$(cat "$beside_dir/$name.pid")" 2>/dev/null || true
+            show_log "$beside_dir/$name.log" >&2
+            echo "await: $name still ran $beside_limit s after it started: stopped" >&2
+            exit 1
+        fi
         if [ ! -e "$beside_dir/$name.status" ]; then
-            cat "$beside_dir/$name.log" >&2
+            show_log "$beside_dir/$name.log" >&2
             echo "await: $name ended with no status, killed" >&2
             exit 1
         fi
         status=$(cat "$beside_dir/$name.status")
         if [ "$status" != 0 ]; then
-            cat "$beside_dir/$name.log" >&2
+            show_log "$beside_dir/$name.log" >&2
             echo "await: $name failed, with status $status" >&2
             exit 1
         fi
         tail -n 1 "$beside_dir/$name.log"
     done
+}
+# show_log LOG: the log whole, or of a long one its first 300 and last 700
+# lines: a job that loops may write gigabytes.
+show_log() {
+    local lines
+    lines=$(wc -l <"$1")
+    if [ "$lines" -le 1000 ]; then
+        cat "$1"
+    else
+        head -n 300 "$1"
+        echo "[... $((lines - 1000)) lines of $1 left out ...]"
+        tail -n 700 "$1"
+    fi
 }
 stop_beside() {
     local lock pid
