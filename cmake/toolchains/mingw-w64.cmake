@@ -20,7 +20,8 @@ string(REPLACE _ - compiler_package "g++-mingw-w64-${CMAKE_SYSTEM_PROCESSOR}")
 require_programs("This Windows build" TOOLCHAIN HINTS /usr/lib/wine ${note} PROGRAMS
   MINGW_CXX "${CROSS_TRIPLET}-g++" "${compiler_package}"
   WINE_LOADER "${wine_loader}" "${wine_package}"
-  WINESERVER wineserver "${wine_package}")
+  WINESERVER wineserver "${wine_package}"
+  SETARCH setarch util-linux)
 
 cross_compiler("${MINGW_CXX}" "/usr/${CROSS_TRIPLET}")
 
@@ -35,4 +36,11 @@ cross_compiler("${MINGW_CXX}" "/usr/${CROSS_TRIPLET}")
 set(WINE_PREFIX "${CMAKE_BINARY_DIR}/wine")
 set(WINE_ENV env -u LD_PRELOAD "WINEPREFIX=${WINE_PREFIX}" "WINEARCH=${wine_arch}"
   WINEDEBUG=fixme-all "WINEDLLOVERRIDES=mscoree,mshtml=" LC_ALL=C.UTF-8)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_ENV} "${WINE_LOADER}")
+# Debian's Wine has no preloader to keep its fixed addresses free: its
+# loader is linked at 0x7d000000, and the kernel starts the loader's heap
+# anywhere in the gigabyte above it. Where the heap starts next to
+# 0x7ffe0000, Wine's loader cannot reserve that area and the process dies
+# before the program starts ("failed to map the shared user data:
+# c0000018"), now and then in a run of thousands of tests. Without address
+# randomization the heap starts right after the loader, 47 MB below.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${WINE_ENV} "${SETARCH}" --addr-no-randomize "${WINE_LOADER}")
