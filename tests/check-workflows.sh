@@ -31,15 +31,16 @@ mkdir -p "$folder/bin"
 events=$folder/events
 # Each line appended at once (O_APPEND), so that workflows that start and
 # end together leave their lines whole.
-cat >"$folder/bin/cmake" <<EOF
+cat >"$folder/bin/cmake" <<'EOF'
 #!/bin/bash
 set -eu
-[ "\$1 \$2" = "--workflow --preset" ]
-echo "start \$3 \$CMAKE_BUILD_PARALLEL_LEVEL \$HALLO_JOBS" >>'$events'
-[[ \$3 != killed-* ]] || kill -KILL "\$PPID"
-sleep "0.0\$((RANDOM % 10))"
-echo "end \$3" >>'$events'
-[[ \$3 != fail-* ]] || { echo "\$3: what its log says" && exit 3; }
+events=$(dirname "$0")/../events
+[ "$1 $2" = "--workflow --preset" ]
+echo "start $3 $CMAKE_BUILD_PARALLEL_LEVEL $HALLO_JOBS" >>"$events"
+[[ $3 != killed-* ]] || kill -KILL "$PPID"
+sleep "0.0$((RANDOM % 10))"
+echo "end $3" >>"$events"
+[[ $3 != fail-* ]] || { echo "$3: what its log says" && exit 3; }
 EOF
 chmod 755 "$folder/bin/cmake"
 

@@ -4,6 +4,11 @@
 # counting each workflow once; it runs at most HALLO_JOBS builds and tests
 # at once; and a workflow that fails, or whose shell is killed, is named
 # with its log and fails the run. Columns are two spaces or more apart.
+# The script runs on the builder, whatever the build is for: the native
+# builds test it.
+if(CMAKE_CROSSCOMPILING)
+  return()
+endif()
 #   case                                         HALLO_JOBS  rounds  status  it says                              workflows
 set(workflow_cases [[
 forty short ones end, four at a time             4           5       0       42 workflows passed                  ok*40 image checksums
