@@ -72,13 +72,13 @@ serve_registry() {
 # group (NAME.pid) and, once it ends, its status (NAME.status) in
 # $scratch/beside/; await NAME..., in that part or a later one, waits for
 # each, and shows its log if it failed or ended with no status, else its
-# last line; a job that still runs $beside_limit s after it started has
-# hung, and await stops it, shows its log and fails, so that a hang ends CI
-# well within its time, saying where. COMMAND may be a shell function of
-# the part. While a job runs,
-# it holds the lock of NAME.lock, which await waits for (the lock is taken
-# before the job starts, and goes when it ends however it ends, a kill
-# included); stop_beside, as CI ends, kills whole every job that still runs.
+# last line; a job that still runs $beside_limit s after it started (its
+# NAME.start) has hung, and await stops it, shows its log and fails, so
+# that a hang ends CI well within its time, saying where. COMMAND may be a
+# shell function of the part. While a job runs, it holds the lock of
+# NAME.lock, which await waits for (the lock is taken before the job
+# starts, and goes when it ends however it ends, a kill included);
+# stop_beside, as CI ends, kills whole every job that still runs.
 beside_dir=$scratch/beside
 beside_limit=2700
 beside() {
