@@ -6,10 +6,11 @@
 # reprotest and a release manager run it, where bash sets ended jobs aside
 # soonest. A cmake of the test's own stands in for CMake's: a workflow named
 # ok-* passes after a moment, fail-* fails with a line in its log, killed-*
-# kills the shell that runs it. Every round must also end within a minute,
-# run at most JOBS workflows and JOBS jobs at once, start each workflow
-# once, run those that read what the others made (image, checksums) after
-# them in the order given, and after a failure none of them.
+# kills the shell that runs it. Every round must also end within a minute
+# and print less than a megabyte, run at most JOBS workflows and JOBS jobs
+# at once, start each workflow once, run those that read what the others
+# made (image, checksums) after them in the order given, and after a
+# failure none of them.
 set -eu
 folder=$1 jobs=$3 rounds=$4 status=$5 what=$6
 read -r -a words <<<"$2"
@@ -44,6 +45,14 @@ echo "end $3" >>"$events"
 EOF
 chmod 755 "$folder/bin/cmake"
 
+# fail WHY: this round failed, with what it printed and its workflows.
+fail() {
+    echo "round $round: $1; it printed:"
+    head -c 4000 "$folder/out"
+    echo "and its workflows:"
+    cat "$events"
+    exit 1
+}
 for ((round = 1; round <= rounds; round++)); do
     : >"$events"
     # What it prints, up to a cap: a run that loops may print without end,
@@ -53,13 +62,6 @@ for ((round = 1; round <= rounds; round++)); do
         timeout 60 bash -c 'source "$0/workflows.sh" && run_workflows "$@"' "$scripts" "${workflows[@]}" \
         2>&1 | head -c 1000000 >"$folder/out"
         exit "${PIPESTATUS[0]}") && got=0 || got=$?
-    fail() {
-        echo "round $round: $1; it printed:"
-        head -c 4000 "$folder/out"
-        echo "and its workflows:"
-        cat "$events"
-        exit 1
-    }
     [ "$got" != 124 ] || fail "run_workflows did not end within a minute"
     [ "$(wc -c <"$folder/out")" -lt 1000000 ] || fail "run_workflows printed without end"
     [ "$got" = "$status" ] || fail "status $got, not $status"
